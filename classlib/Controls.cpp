@@ -1,0 +1,476 @@
+#include "Controls.h"
+
+#include <windows.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <set>
+
+#include "Forms.h"
+#include "LayoutReader.h"
+
+// --- the window procedure -------------------------------------------------------------------
+
+// One window procedure for every control: it finds the object (GWLP_USERDATA) and dispatches.
+// No C++ exception unwinds through Windows: an error that escapes a handler goes to the
+// application's error box here, and the message is then done.
+std::intptr_t DispatchWindowMessage(HWND hwnd, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) {
+  auto* control = reinterpret_cast<TWinControl*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  if (!control && msg == WM_NCCREATE) {
+    control = static_cast<TWinControl*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
+    control->FHandle = hwnd;
+  }
+  if (!control) return DefWindowProcA(hwnd, msg, wParam, lParam);
+  TMessage message{msg, wParam, lParam, 0};
+  try {
+    control->WndProc(message);
+  } catch (const std::exception& e) {
+    if (Application) Application->HandleException(e);
+    message.Result = 0;
+  } catch (...) {
+    if (Application) Application->HandleException(Exception("Unknown error"));
+    message.Result = 0;
+  }
+  if (msg == WM_NCDESTROY) {
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+    control->FHandle = nullptr;
+  }
+  return message.Result;
+}
+
+namespace {
+
+LRESULT CALLBACK ControlWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return DispatchWindowMessage(hwnd, msg, wParam, lParam);
+}
+
+// Each control class gets a window class of its own name (TStartForm, THighlightButton), so
+// that its windows can be told apart from outside.
+void RegisterWindowClass(const std::string& name, unsigned classStyle) {
+  static std::set<std::string> registered;
+  if (registered.count(name)) return;
+  WNDCLASSA wc{};
+  wc.style = classStyle;
+  wc.lpfnWndProc = ControlWindowProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  wc.lpszClassName = name.c_str();
+  if (!RegisterClassA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+    throw Exception("Cannot register window class " + name);
+  registered.insert(name);
+}
+
+TShiftState ShiftFromKeys(WPARAM keys) {
+  TShiftState s = 0;
+  if (keys & MK_SHIFT) s |= ssShift;
+  if (keys & MK_CONTROL) s |= ssCtrl;
+  if (keys & MK_LBUTTON) s |= ssLeft;
+  if (keys & MK_RBUTTON) s |= ssRight;
+  if (keys & MK_MBUTTON) s |= ssMiddle;
+  if (GetKeyState(VK_MENU) < 0) s |= ssAlt;
+  return s;
+}
+
+}  // namespace
+
+// --- TControl -------------------------------------------------------------------------------
+
+TControl::TControl(TComponent* owner) : TComponent(owner) {
+  FFont.SetPixelsPerInch(Screen.PixelsPerInch());
+  FFont.OnChange = [this] {
+    if (!FSyncingFont) FParentFont = false;
+    FontChanged();
+  };
+}
+
+TControl::~TControl() {
+  FFont.OnChange = nullptr;
+  if (FParent) FParent->RemoveControl(this);
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  FLeft = left;
+  FTop = top;
+  FWidth = width;
+  FHeight = height;
+}
+
+void TControl::SetParent(TWinControl* parent) {
+  if (parent == FParent) return;
+  if (FParent) FParent->RemoveControl(this);
+  FParent = parent;
+  if (FParent) {
+    FParent->InsertControl(this);
+    ParentFontChanged();
+  }
+}
+
+void TControl::SetVisible(bool visible) {
+  FVisible = visible;
+  if (FParent) FParent->Invalidate();
+}
+
+void TControl::SetEnabled(bool enabled) { FEnabled = enabled; }
+
+void TControl::SetAlign(TAlign align) {
+  FAlign = align;
+  if (FParent) FParent->AlignControls();
+}
+
+void TControl::SetText(const std::string& text) {
+  FText = text;
+  TextChanged();
+}
+
+void TControl::SetFont(const TFont* font) {
+  if (!font) return;
+  FFont.Assign(*font);
+  FParentFont = false;
+}
+
+void TControl::ParentFontChanged() {
+  if (!FParentFont || !FParent) return;
+  FSyncingFont = true;
+  FFont.Assign(*FParent->Font());
+  FSyncingFont = false;
+}
+
+void TControl::SetName(const std::string& name) {
+  const bool follow = (FControlStyle & csSetCaption) && FText == Name();
+  TComponent::SetName(name);
+  if (follow) SetText(name);
+}
+
+const TClassInfo& TControl::StaticClassInfo() {
+  static const TClassInfo info = [] {
+    TClassInfo i;
+    i.Name = "TControl";
+    i.Parent = &TComponent::StaticClassInfo();
+    auto& p = i.Properties;
+    p["Left"] = IntProperty<TControl>(&TControl::SetLeft);
+    p["Top"] = IntProperty<TControl>(&TControl::SetTop);
+    p["Width"] = IntProperty<TControl>(&TControl::SetWidth);
+    p["Height"] = IntProperty<TControl>(&TControl::SetHeight);
+    p["Visible"] = BoolProperty<TControl>(&TControl::SetVisible);
+    p["Enabled"] = BoolProperty<TControl>(&TControl::SetEnabled);
+    p["Align"] = EnumProperty<TControl, TAlign>(&TControl::SetAlign,
+                                                {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"});
+    p["Cursor"] = IntProperty<TControl>(&TControl::SetCursor);
+    p["Hint"] = StringProperty<TControl>(&TControl::SetHint);
+    p["HelpContext"] = IntProperty<TControl>(&TControl::SetHelpContext);
+    p["Font.Name"] = [](TComponent& c, const TLayoutValue& v, TLayoutContext&) {
+      static_cast<TControl&>(c).Font()->SetName(AsString(v));
+    };
+    p["Font.Height"] = [](TComponent& c, const TLayoutValue& v, TLayoutContext&) {
+      static_cast<TControl&>(c).Font()->SetHeight(AsInteger(v));
+    };
+    p["Font.Color"] = [](TComponent& c, const TLayoutValue& v, TLayoutContext&) {
+      static_cast<TControl&>(c).Font()->SetColor(AsColor(v));
+    };
+    p["Font.Style"] = [](TComponent& c, const TLayoutValue& v, TLayoutContext&) {
+      static_cast<TControl&>(c).Font()->SetStyle(
+          AsSet(v, {{"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline}, {"fsStrikeOut", fsStrikeOut}}));
+    };
+    p["Font.Pitch"] = [](TComponent& c, const TLayoutValue& v, TLayoutContext&) {
+      static_cast<TControl&>(c).Font()->SetPitch(static_cast<TFontPitch>(AsEnum(v, {"fpDefault", "fpVariable", "fpFixed"})));
+    };
+    p["Font.Charset"] = [](TComponent&, const TLayoutValue& v, TLayoutContext&) {
+      if (v.Kind != TLayoutValue::vkIdent) (void)AsInteger(v);
+    };
+    return i;
+  }();
+  return info;
+}
+
+// --- TWinControl ----------------------------------------------------------------------------
+
+TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
+
+TWinControl::~TWinControl() {
+  // Owned components go first, while this control is still whole; children owned elsewhere are
+  // detached; then the window goes.
+  DestroyComponents();
+  SetParent(nullptr);  // while this is still a TWinControl, so the parent finds it in its list
+  while (!FWinControls.empty()) FWinControls.back()->SetParent(nullptr);
+  while (!FControls.empty()) FControls.back()->SetParent(nullptr);
+  DestroyHandle();
+}
+
+TControl* TWinControl::Controls(int index) const {
+  const int plain = static_cast<int>(FControls.size());
+  return index < plain ? FControls[index] : FWinControls[index - plain];
+}
+
+void TWinControl::InsertControl(TControl* control) {
+  if (auto* win = dynamic_cast<TWinControl*>(control)) {
+    FWinControls.push_back(win);
+    if (control->Align() != alNone) AlignControls();
+    win->UpdateShowing();
+  } else {
+    FControls.push_back(control);
+    if (control->Align() != alNone) AlignControls();
+    Invalidate();
+  }
+}
+
+void TWinControl::RemoveControl(TControl* control) {
+  if (auto* win = dynamic_cast<TWinControl*>(control)) {
+    FWinControls.erase(std::remove(FWinControls.begin(), FWinControls.end(), win), FWinControls.end());
+    win->DestroyHandle();
+  } else {
+    FControls.erase(std::remove(FControls.begin(), FControls.end(), control), FControls.end());
+    Invalidate();
+  }
+}
+
+void TWinControl::CreateParams(TCreateParams& params) {
+  params.Style = WS_CHILD | WS_CLIPSIBLINGS | (Visible() ? WS_VISIBLE : 0) | (Enabled() ? 0 : WS_DISABLED);
+  params.ExStyle = 0;
+  params.WindowClassStyle = CS_VREDRAW | CS_HREDRAW | ((ControlStyle() & csDoubleClicks) ? CS_DBLCLKS : 0);
+  params.WndParent = Parent() ? Parent()->Handle() : nullptr;
+  params.X = FLeft;
+  params.Y = FTop;
+  params.Width = FWidth;
+  params.Height = FHeight;
+}
+
+void TWinControl::CreateWnd() {
+  TCreateParams params;
+  CreateParams(params);
+  RegisterWindowClass(ClassName(), params.WindowClassStyle);
+  HWND hwnd = CreateWindowExA(params.ExStyle, ClassName().c_str(), Text().c_str(), params.Style, params.X, params.Y,
+                              params.Width, params.Height, params.WndParent, nullptr, GetModuleHandleA(nullptr), this);
+  if (!hwnd) throw Exception("Cannot create the window of " + Name());
+  FHandle = hwnd;
+}
+
+HWND TWinControl::Handle() {
+  if (!FHandle) {
+    CreateWnd();
+    for (TWinControl* child : FWinControls)
+      if (child->Visible()) child->HandleNeeded();
+  }
+  return FHandle;
+}
+
+void TWinControl::DestroyHandle() {
+  if (!FHandle) return;
+  for (TWinControl* child : FWinControls) child->DestroyHandle();
+  if (FHandle) DestroyWindow(FHandle);  // WM_NCDESTROY clears FHandle
+  FHandle = nullptr;
+}
+
+void TWinControl::UpdateShowing() {
+  if (Visible() && Parent() && Parent()->HandleAllocated()) HandleNeeded();
+}
+
+void TWinControl::SetBounds(int left, int top, int width, int height) {
+  const bool resized = width != FWidth || height != FHeight;
+  TControl::SetBounds(left, top, width, height);
+  if (FHandle) SetWindowPos(FHandle, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (resized) AlignControls();
+}
+
+void TWinControl::SetVisible(bool visible) {
+  TControl::SetVisible(visible);
+  if (FHandle) ShowWindow(FHandle, visible ? SW_SHOWNA : SW_HIDE);
+  else UpdateShowing();
+}
+
+void TWinControl::SetEnabled(bool enabled) {
+  TControl::SetEnabled(enabled);
+  if (FHandle) EnableWindow(FHandle, enabled);
+}
+
+void TWinControl::Invalidate() {
+  if (FHandle) InvalidateRect(FHandle, nullptr, (ControlStyle() & csOpaque) ? FALSE : TRUE);
+}
+
+void TWinControl::SetClientWidth(int width) {
+  TCreateParams params;
+  CreateParams(params);
+  RECT r{0, 0, width, 100};
+  AdjustWindowRectEx(&r, params.Style, FALSE, params.ExStyle);
+  SetWidth(r.right - r.left);
+}
+
+void TWinControl::SetClientHeight(int height) {
+  TCreateParams params;
+  CreateParams(params);
+  RECT r{0, 0, 100, height};
+  AdjustWindowRectEx(&r, params.Style, FALSE, params.ExStyle);
+  SetHeight(r.bottom - r.top);
+}
+
+void TWinControl::AlignControls() {
+  RECT r{0, 0, FWidth, FHeight};
+  if (FHandle) GetClientRect(FHandle, &r);
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    if (c->Align() == alClient) c->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  }
+}
+
+void TWinControl::FontChanged() {
+  TControl::FontChanged();
+  for (int i = 0; i < ControlCount(); ++i) Controls(i)->ParentFontChanged();
+}
+
+void TWinControl::TextChanged() {
+  if (FHandle) SetWindowTextA(FHandle, Text().c_str());
+}
+
+bool TWinControl::HoldsCapture() const { return FHandle && GetCapture() == FHandle; }
+
+void TWinControl::TakeCapture() {
+  if (HoldsCapture() || !FHandle) return;
+  if (GetCapture()) ReleaseCapture();
+  SetCapture(FHandle);
+}
+
+void TWinControl::ReleaseCaptureIfHeld() {
+  if (HoldsCapture()) ReleaseCapture();
+}
+
+void TWinControl::DefaultHandler(TMessage& m) {
+  m.Result = DefWindowProcA(FHandle, m.Msg, m.WParam, m.LParam);
+}
+
+// The base handling of pointer messages, then the control's hook: a left press takes the
+// capture and notes a pending click; a left release gives the capture back and raises the base
+// click when the release is inside. Right and middle buttons only reach the hooks.
+void TWinControl::HandleMouse(TMessage& m) {
+  const int x = GET_X_LPARAM(m.LParam), y = GET_Y_LPARAM(m.LParam);
+  const TShiftState shift = ShiftFromKeys(m.WParam);
+  switch (m.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      if (ControlStyle() & csCaptureMouse) TakeCapture();
+      if (m.Msg == WM_LBUTTONDBLCLK) {
+        DblClick();
+      } else if (ControlStyle() & csClickEvents) {
+        FClickPending = true;
+      }
+      MouseDown(TMouseButton::mbLeft, shift | (m.Msg == WM_LBUTTONDBLCLK ? ssDouble : 0), x, y);
+      break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+      MouseDown(TMouseButton::mbRight, shift | (m.Msg == WM_RBUTTONDBLCLK ? ssDouble : 0), x, y);
+      break;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+      MouseDown(TMouseButton::mbMiddle, shift | (m.Msg == WM_MBUTTONDBLCLK ? ssDouble : 0), x, y);
+      break;
+    case WM_MOUSEMOVE:
+      MouseMove(shift, x, y);
+      break;
+    case WM_LBUTTONUP:
+      if (ControlStyle() & csCaptureMouse) ReleaseCaptureIfHeld();
+      if (FClickPending) {
+        FClickPending = false;
+        if (x >= 0 && x < FWidth && y >= 0 && y < FHeight) Click();
+      }
+      MouseUp(TMouseButton::mbLeft, shift, x, y);
+      break;
+    case WM_RBUTTONUP:
+      MouseUp(TMouseButton::mbRight, shift, x, y);
+      break;
+    case WM_MBUTTONUP:
+      MouseUp(TMouseButton::mbMiddle, shift, x, y);
+      break;
+  }
+}
+
+void TWinControl::WndProc(TMessage& m) {
+  switch (m.Msg) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: case WM_MBUTTONUP:
+    case WM_MOUSEMOVE:
+      HandleMouse(m);
+      if (FHandle) DefaultHandler(m);
+      return;
+    case WM_WINDOWPOSCHANGED: {
+      // The window moved or changed size, by this library or by a direct SetWindowPos: the
+      // stored bounds follow it.
+      const auto* pos = reinterpret_cast<const WINDOWPOS*>(m.LParam);
+      const bool resized = !(pos->flags & SWP_NOSIZE) && (pos->cx != FWidth || pos->cy != FHeight);
+      if (!(pos->flags & SWP_NOMOVE)) {
+        FLeft = pos->x;
+        FTop = pos->y;
+      }
+      if (!(pos->flags & SWP_NOSIZE)) {
+        FWidth = pos->cx;
+        FHeight = pos->cy;
+      }
+      if (resized) AlignControls();
+      DefaultHandler(m);
+      return;
+    }
+    case WM_QUERYNEWPALETTE:
+    case WM_PALETTECHANGED:
+      if (HPALETTE palette = GetPalette()) {
+        if (m.Msg == WM_PALETTECHANGED && reinterpret_cast<HWND>(m.WParam) == FHandle) return;
+        HDC dc = GetDC(FHandle);
+        HPALETTE old = SelectPalette(dc, palette, m.Msg == WM_PALETTECHANGED);
+        if (RealizePalette(dc) > 0) InvalidateRect(FHandle, nullptr, FALSE);
+        SelectPalette(dc, old, TRUE);
+        ReleaseDC(FHandle, dc);
+        m.Result = 1;
+        return;
+      }
+      break;
+  }
+  DefaultHandler(m);
+}
+
+const TClassInfo& TWinControl::StaticClassInfo() {
+  static const TClassInfo info = [] {
+    TClassInfo i;
+    i.Name = "TWinControl";
+    i.Parent = &TControl::StaticClassInfo();
+    return i;
+  }();
+  return info;
+}
+
+// --- TCustomControl -------------------------------------------------------------------------
+
+TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner) {}
+TCustomControl::~TCustomControl() = default;
+
+void TCustomControl::WndProc(TMessage& m) {
+  if (m.Msg != WM_PAINT) {
+    TWinControl::WndProc(m);
+    return;
+  }
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(Handle(), &ps);
+  // The canvas is bound to the paint DC for this call only, and unbound even when Paint raises.
+  struct TPaintScope {
+    TCanvas& Canvas;
+    HWND Window;
+    PAINTSTRUCT& Ps;
+    ~TPaintScope() {
+      Canvas.SetHandle(nullptr);
+      EndPaint(Window, &Ps);
+    }
+  } scope{FCanvas, Handle(), ps};
+  FCanvas.SetHandle(dc);
+  Paint();
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    if (!dynamic_cast<TWinControl*>(c) && c->Visible()) c->PaintControl(FCanvas);
+  }
+}
+
+const TClassInfo& TCustomControl::StaticClassInfo() {
+  static const TClassInfo info = [] {
+    TClassInfo i;
+    i.Name = "TCustomControl";
+    i.Parent = &TWinControl::StaticClassInfo();
+    return i;
+  }();
+  return info;
+}

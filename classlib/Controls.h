@@ -1,0 +1,194 @@
+// Controls: TControl (bounds, parent, visibility, text, font, pointer hooks), TWinControl (a
+// control with its own window: window life cycle, message dispatch, repaint request, pointer
+// capture) and TCustomControl (a windowed control that paints itself on a canvas).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Classes.h"
+#include "Graphics.h"
+#include "WinHandles.h"
+
+class TWinControl;
+
+// Behaviour flags of a control.
+enum TControlStyleFlag : unsigned {
+  csCaptureMouse = 1,   // the base takes the capture on a left press and releases it on the release
+  csClickEvents = 2,    // a left press released inside raises the base click notification
+  csDoubleClicks = 4,   // double clicks arrive as double-click messages
+  csSetCaption = 8,     // the caption follows the name while the two are equal
+  csOpaque = 16,        // repaint requests never ask for the background to be erased
+};
+
+class TControl : public TComponent {
+public:
+  explicit TControl(TComponent* owner);
+  ~TControl() override;
+
+  int Left() const { return FLeft; }
+  int Top() const { return FTop; }
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+  void SetLeft(int v) { SetBounds(v, FTop, FWidth, FHeight); }
+  void SetTop(int v) { SetBounds(FLeft, v, FWidth, FHeight); }
+  void SetWidth(int v) { SetBounds(FLeft, FTop, v, FHeight); }
+  void SetHeight(int v) { SetBounds(FLeft, FTop, FWidth, v); }
+  virtual void SetBounds(int left, int top, int width, int height);
+  TRect ClientRect() const { return TRect{0, 0, FWidth, FHeight}; }
+
+  TWinControl* Parent() const { return FParent; }
+  virtual void SetParent(TWinControl* parent);
+  bool Visible() const { return FVisible; }
+  virtual void SetVisible(bool visible);
+  bool Enabled() const { return FEnabled; }
+  virtual void SetEnabled(bool enabled);
+  TAlign Align() const { return FAlign; }
+  void SetAlign(TAlign align);
+  int Cursor() const { return FCursor; }
+  void SetCursor(int cursor) { FCursor = cursor; }
+  const std::string& Hint() const { return FHint; }
+  void SetHint(const std::string& hint) { FHint = hint; }
+  int HelpContext() const { return FHelpContext; }
+  void SetHelpContext(int context) { FHelpContext = context; }
+
+  // The control's text (a window's text; published as Caption by the classes that show it).
+  const std::string& Text() const { return FText; }
+  void SetText(const std::string& text);
+
+  // The font. Until it is assigned or changed it follows the parent's font (ParentFont).
+  TFont* Font() { return &FFont; }
+  void SetFont(const TFont* font);
+  bool ParentFont() const { return FParentFont; }
+
+  unsigned ControlStyle() const { return FControlStyle; }
+  void SetControlStyle(unsigned style) { FControlStyle = style; }
+
+  void SetName(const std::string& name) override;
+
+  // Repaint request: marks the whole control for repainting; nothing while it has no window.
+  virtual void Invalidate() {}
+
+  // Draws a control without its own window on its parent's canvas (visible ones only).
+  virtual void PaintControl(TCanvas& /*canvas*/) {}
+
+  static const TClassInfo& StaticClassInfo();
+  const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+
+protected:
+  friend class TWinControl;
+  // Pointer hooks, called by the base after its own handling of each pointer message.
+  virtual void MouseDown(TMouseButton /*button*/, TShiftState /*shift*/, int /*x*/, int /*y*/) {}
+  virtual void MouseMove(TShiftState /*shift*/, int /*x*/, int /*y*/) {}
+  virtual void MouseUp(TMouseButton /*button*/, TShiftState /*shift*/, int /*x*/, int /*y*/) {}
+  // The base click and double-click notifications (not published by this library's controls).
+  virtual void Click() {}
+  virtual void DblClick() {}
+  // The palette the control wants realised when the system palette changes; nullptr for none.
+  virtual HPALETTE GetPalette() { return nullptr; }
+
+  virtual void TextChanged() {}
+  virtual void FontChanged() { Invalidate(); }
+  void ParentFontChanged();  // copies the parent's font while ParentFont holds
+
+  int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+
+private:
+  TWinControl* FParent = nullptr;  // not owned
+  bool FVisible = true;
+  bool FEnabled = true;
+  TAlign FAlign = alNone;
+  int FCursor = 0;
+  std::string FHint;
+  int FHelpContext = 0;
+  std::string FText;
+  TFont FFont;
+  bool FParentFont = true;
+  bool FSyncingFont = false;
+  unsigned FControlStyle = csCaptureMouse | csClickEvents | csDoubleClicks | csSetCaption;
+};
+
+// What CreateWnd passes to CreateWindowEx.
+struct TCreateParams {
+  unsigned Style = 0;
+  unsigned ExStyle = 0;
+  unsigned WindowClassStyle = 0;
+  HWND WndParent = nullptr;
+  int X = 0, Y = 0, Width = 0, Height = 0;
+};
+
+class TWinControl : public TControl {
+public:
+  explicit TWinControl(TComponent* owner);
+  ~TWinControl() override;
+
+  // The window, created now if it does not exist yet (with the windows of visible children).
+  HWND Handle();
+  bool HandleAllocated() const { return FHandle != nullptr; }
+  void HandleNeeded() { Handle(); }
+  void DestroyHandle();
+
+  // Child controls in the parent's order: controls without a window first, then windowed ones,
+  // each group in the order they were inserted.
+  int ControlCount() const { return static_cast<int>(FControls.size() + FWinControls.size()); }
+  TControl* Controls(int index) const;
+
+  void SetBounds(int left, int top, int width, int height) override;
+  void SetVisible(bool visible) override;
+  void SetEnabled(bool enabled) override;
+  void Invalidate() override;
+  void SetClientWidth(int width);
+  void SetClientHeight(int height);
+
+  // Pointer capture. HoldsCapture: the platform's capture window is this control's window.
+  // TakeCapture: if not held, release whatever capture exists, then capture. ReleaseCapture:
+  // release only when held; a capture that another window holds is never touched.
+  bool HoldsCapture() const;
+  void TakeCapture();
+  void ReleaseCaptureIfHeld();
+
+  // Runs one message through the control (the window procedure calls this).
+  virtual void WndProc(TMessage& message);
+
+  static const TClassInfo& StaticClassInfo();
+  const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+
+protected:
+  friend class TControl;
+  virtual void CreateParams(TCreateParams& params);
+  virtual void CreateWnd();
+  // The default processing of a message (DefWindowProc).
+  void DefaultHandler(TMessage& message);
+  void FontChanged() override;
+  void TextChanged() override;
+  void AlignControls();
+  void UpdateShowing();  // creates the window when the parent's exists and the control is visible
+
+private:
+  void InsertControl(TControl* control);
+  void RemoveControl(TControl* control);
+  void HandleMouse(TMessage& message);
+  HWND FHandle = nullptr;
+  bool FClickPending = false;
+  std::vector<TControl*> FControls;     // children without a window; not owned
+  std::vector<TWinControl*> FWinControls;  // windowed children; not owned
+  friend std::intptr_t DispatchWindowMessage(HWND, unsigned, std::uintptr_t, std::intptr_t);
+};
+
+class TCustomControl : public TWinControl {
+public:
+  explicit TCustomControl(TComponent* owner);
+  ~TCustomControl() override;
+  TCanvas* Canvas() { return &FCanvas; }
+  void WndProc(TMessage& message) override;
+
+  static const TClassInfo& StaticClassInfo();
+  const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+
+protected:
+  // Called for every repaint, with the canvas bound to the window's paint DC.
+  virtual void Paint() {}
+
+private:
+  TCanvas FCanvas;
+};

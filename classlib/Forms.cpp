@@ -1,0 +1,329 @@
+#include "Forms.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+TScreen Screen;
+TApplication* Application = nullptr;
+
+int TScreen::Width() const { return GetSystemMetrics(SM_CXSCREEN); }
+int TScreen::Height() const { return GetSystemMetrics(SM_CYSCREEN); }
+int TScreen::PixelsPerInch() const {
+  HDC dc = GetDC(nullptr);
+  int ppi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+  if (dc) ReleaseDC(nullptr, dc);
+  return ppi > 0 ? ppi : 96;
+}
+
+// --- resources ------------------------------------------------------------------------------
+
+namespace {
+
+std::vector<std::uint8_t> ResourceBytes(const std::string& name) {
+  HMODULE module = GetModuleHandleA(nullptr);
+  HRSRC res = FindResourceA(module, name.c_str(), reinterpret_cast<LPCSTR>(RT_RCDATA));
+  if (!res) throw EReadError("Resource " + name + " not found");
+  HGLOBAL data = LoadResource(module, res);
+  const auto* bytes = static_cast<const std::uint8_t*>(LockResource(data));
+  DWORD size = SizeofResource(module, res);
+  if (!bytes) throw EReadError("Resource " + name + " cannot be loaded");
+  return std::vector<std::uint8_t>(bytes, bytes + size);
+}
+
+}  // namespace
+
+std::string FileResourceName(const std::string& file) {
+  std::string name = file;
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    else if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) c = '_';
+  }
+  return name;
+}
+
+TLayoutSource ResourceLayout(const std::string& name) {
+  std::vector<std::uint8_t> text = ResourceBytes(name);
+  TLayoutSource source;
+  source.Text.assign(text.begin(), text.end());
+  source.ReadFile = [](const std::string& file) { return ResourceBytes(FileResourceName(file)); };
+  return source;
+}
+
+// --- TForm ----------------------------------------------------------------------------------
+
+TForm::TForm(TComponent* owner) : TCustomControl(owner) {
+  SetControlStyle(ControlStyle() & ~csCaptureMouse);
+  TControl::SetVisible(false);
+  FLayout.Classes[StaticClassInfo().Name] = &StaticClassInfo();
+}
+
+TForm::~TForm() { DestroyComponents(); }
+
+void TForm::Load() { Load(ResourceLayout(ClassName())); }
+
+void TForm::Load(const TLayoutSource& source) {
+  TLayoutObject root = ParseLayoutText(source.Text);
+  if (root.ClassName != ClassName())
+    throw EReadError("Layout line " + std::to_string(root.Line) + ": the layout is of class " + root.ClassName +
+                     ", not " + ClassName());
+  FLayout.ReadFile = source.ReadFile;
+  SetName(root.Name);
+  ReadProperties(*this, root, FLayout, root.Name);
+  // The client size is applied once every property is in, so the border style it depends on
+  // is final whatever the order of the stored properties.
+  if (FClientWidth >= 0) SetClientWidth(FClientWidth);
+  if (FClientHeight >= 0) SetClientHeight(FClientHeight);
+  ReadChildren(*this, root, root.Name);
+  for (const TMember& m : FMembers) {
+    TComponent* c = FindComponent(m.Name);
+    if (!c) throw EReadError("The layout has no component " + m.Name);
+    if (!c->ClassInfo().InheritsFrom(*m.Class))
+      throw EReadError("Component " + m.Name + " is a " + c->ClassName() + ", not a " + m.Class->Name);
+    m.Bind(c);
+  }
+  HandleNeeded();
+  if (FOnCreate) {
+    try {
+      FOnCreate(this);
+    } catch (const std::exception& e) {
+      if (Application) Application->HandleException(e);
+    }
+  }
+}
+
+void TForm::ReadChildren(TWinControl& parent, const TLayoutObject& object, const std::string& path) {
+  for (const TLayoutObject& child : object.Children) {
+    const std::string where = "Layout line " + std::to_string(child.Line) + ": ";
+    auto it = FLayout.Classes.find(child.ClassName);
+    if (it == FLayout.Classes.end() || !it->second->Create)
+      throw EReadError(where + "unknown class " + child.ClassName + " of " + child.Name);
+    if (FindComponent(child.Name)) throw EReadError(where + "a second component named " + child.Name);
+    TComponent* component = it->second->Create(this);
+    component->SetName(child.Name);
+    auto* control = dynamic_cast<TControl*>(component);
+    if (control) control->SetParent(&parent);
+    ReadProperties(*component, child, FLayout, path + "." + child.Name);
+    if (auto* container = dynamic_cast<TWinControl*>(component)) ReadChildren(*container, child, path + "." + child.Name);
+    else if (!child.Children.empty()) throw EReadError(where + child.Name + " cannot hold other components");
+  }
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle style) { FBorderStyle = style; }
+
+void TForm::SetColor(TColor color) {
+  FColor = color;
+  Invalidate();
+}
+
+void TForm::CreateParams(TCreateParams& params) {
+  TCustomControl::CreateParams(params);
+  params.Style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+  switch (FBorderStyle) {
+    case bsNone: params.Style |= WS_POPUP; break;
+    case bsSingle: case bsToolWindow: params.Style |= WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_BORDER; break;
+    case bsDialog: params.Style |= WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME; break;
+    case bsSizeable: case bsSizeToolWin: params.Style |= WS_OVERLAPPEDWINDOW; break;
+  }
+  params.ExStyle = FBorderStyle == bsDialog ? WS_EX_DLGMODALFRAME : 0;
+  // Owned by the application window: the task-bar entry is the application's, not the form's.
+  params.WndParent = Application ? Application->Handle() : nullptr;
+}
+
+void TForm::Paint() {
+  if (FOnPaint) FOnPaint(this);
+}
+
+void TForm::Show() {
+  TControl::SetVisible(true);
+  ShowWindow(Handle(), SW_SHOW);
+  UpdateWindow(Handle());
+}
+
+void TForm::Hide() {
+  TControl::SetVisible(false);
+  if (HandleAllocated()) ShowWindow(Handle(), SW_HIDE);
+}
+
+void TForm::Close() {
+  TCloseAction action = caHide;
+  if (FOnClose) FOnClose(this, action);
+  if (action == caNone) return;
+  if (Application && Application->MainForm() == this) Application->Terminate();
+  else if (action == caHide || action == caFree) Hide();
+  else if (action == caMinimize) ShowWindow(Handle(), SW_MINIMIZE);
+}
+
+void TForm::WndProc(TMessage& m) {
+  switch (m.Msg) {
+    case WM_CLOSE:
+      Close();
+      return;
+    case WM_ERASEBKGND: {
+      RECT r;
+      GetClientRect(Handle(), &r);
+      HBRUSH brush = CreateSolidBrush(ColorToRGB(FColor));
+      ::FillRect(reinterpret_cast<HDC>(m.WParam), &r, brush);
+      DeleteObject(brush);
+      m.Result = 1;
+      return;
+    }
+  }
+  TCustomControl::WndProc(m);
+}
+
+const TClassInfo& TForm::StaticClassInfo() {
+  static const TClassInfo info = [] {
+    TClassInfo i;
+    i.Name = "TForm";
+    i.Parent = &TCustomControl::StaticClassInfo();
+    auto& p = i.Properties;
+    p["Caption"] = StringProperty<TForm>(&TForm::SetCaption);
+    p["BorderStyle"] = EnumProperty<TForm, TFormBorderStyle>(
+        &TForm::SetBorderStyle, {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"});
+    p["Position"] = EnumProperty<TForm, TPosition>(
+        &TForm::SetPosition, {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter"});
+    p["Color"] = ColorProperty<TForm>(&TForm::SetColor);
+    p["Scaled"] = BoolProperty<TForm>(&TForm::SetScaled);
+    p["PixelsPerInch"] = IntProperty<TForm>(&TForm::SetPixelsPerInch);
+    p["TextHeight"] = IntProperty<TForm>(&TForm::SetTextHeight);
+    p["ClientWidth"] = [](TComponent& c, const TLayoutValue& v, TLayoutContext&) {
+      static_cast<TForm&>(c).FClientWidth = AsInteger(v);
+    };
+    p["ClientHeight"] = [](TComponent& c, const TLayoutValue& v, TLayoutContext&) {
+      static_cast<TForm&>(c).FClientHeight = AsInteger(v);
+    };
+    p["OnCreate"] = EventProperty<TForm>(&TForm::SetOnCreate);
+    p["OnPaint"] = EventProperty<TForm>(&TForm::SetOnPaint);
+    p["OnClose"] = [](TComponent& c, const TLayoutValue& v, TLayoutContext& ctx) {
+      static_cast<TForm&>(c).SetOnClose(ctx.CloseHandler(v));
+    };
+    return i;
+  }();
+  return info;
+}
+
+// --- TApplication ---------------------------------------------------------------------------
+
+void HandleApplicationMessage(TApplication& app, TMessage& m);
+
+namespace {
+
+LRESULT CALLBACK ApplicationWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!Application || Application->Handle() != hwnd) return DefWindowProcA(hwnd, msg, wParam, lParam);
+  TMessage m{msg, wParam, lParam, 0};
+  try {
+    HandleApplicationMessage(*Application, m);
+  } catch (const std::exception& e) {
+    Application->HandleException(e);
+  }
+  return m.Result;
+}
+
+const char kApplicationClass[] = "TApplication";
+
+}  // namespace
+
+void HandleApplicationMessage(TApplication& app, TMessage& m) {
+  switch (m.Msg) {
+    case WM_CLOSE:
+      // Close on the task-bar entry closes the main form with its close sequence.
+      if (app.FMainForm) app.FMainForm->Close();
+      return;
+    case WM_QUERYENDSESSION:
+      m.Result = TRUE;
+      return;
+    case WM_ENDSESSION:
+      // The Windows session ends: shut down at once, without the form's close sequence.
+      if (m.WParam) {
+        app.Shutdown();
+        ExitProcess(0);
+      }
+      return;
+  }
+  m.Result = DefWindowProcA(app.FHandle, m.Msg, m.WParam, m.LParam);
+}
+
+TApplication::TApplication() : TComponent(nullptr) {
+  Application = this;
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = ApplicationWindowProc;
+  wc.hInstance = instance;
+  wc.hIcon = LoadIconA(instance, "MAINICON");
+  wc.lpszClassName = kApplicationClass;
+  RegisterClassA(&wc);
+  // A zero-size window in the middle of the screen: the program's task-bar entry, showing the
+  // title and the icon, and the owner of every form.
+  FHandle = CreateWindowExA(0, kApplicationClass, "", WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                            GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
+                            nullptr, instance, nullptr);
+  if (!FHandle) throw Exception("Cannot create the application window");
+}
+
+TApplication::~TApplication() { Shutdown(); }
+
+void TApplication::Shutdown() {
+  if (FMainForm) FMainForm->Hide();
+  DestroyComponents();
+  FMainForm = nullptr;
+  if (FHandle) DestroyWindow(FHandle);
+  FHandle = nullptr;
+  if (Application == this) Application = nullptr;
+}
+
+void TApplication::SetTitle(const std::string& title) {
+  FTitle = title;
+  SetWindowTextA(FHandle, title.c_str());
+}
+
+void TApplication::Run() {
+  ShowWindow(FHandle, SW_SHOWNOACTIVATE);
+  if (FMainForm) FMainForm->Show();
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+void TApplication::Terminate() { PostQuitMessage(0); }
+
+void TApplication::ProcessMessages() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));  // leave it for the loop that owns it
+      return;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+void TApplication::HandleException(const std::exception& error) {
+  if (HWND capture = GetCapture()) SendMessageA(capture, WM_CANCELMODE, 0, 0);
+  ReleaseCapture();
+  std::string text = error.what();
+  if (text.empty() || text.back() != '.') text += '.';
+  MessageBoxA(FHandle, text.c_str(), FTitle.c_str(), MB_OK | MB_ICONSTOP);
+}
+
+std::string LastChanceText(const std::exception& error) {
+  const auto* e = dynamic_cast<const Exception*>(&error);
+  char path[MAX_PATH] = "";
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  const char* file = path;
+  for (const char* p = path; *p; ++p)
+    if (*p == '\\' || *p == '/') file = p + 1;
+  char address[32];
+  std::snprintf(address, sizeof address, "%p", e ? e->ExceptAddr() : nullptr);
+  std::string text = std::string("Exception ") + (e ? e->ClassName() : "Exception") + " in module " + file + " at " +
+                     address + ".\n\n" + error.what();
+  if (text.back() != '.') text += '.';
+  return text;
+}
+
+void ShowLastChanceReport(const std::exception& error) {
+  MessageBoxA(nullptr, LastChanceText(error).c_str(), "Application Error", MB_OK | MB_ICONSTOP | MB_TASKMODAL);
+}

@@ -1,0 +1,170 @@
+// Forms and the application: TForm (a top-level window read from a stored layout, with its
+// creation, paint and close events and the close sequence), TScreen, and TApplication (the
+// zero-size application window that is the task-bar entry, the message loop, the error box).
+#pragma once
+
+#include <exception>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Controls.h"
+#include "LayoutReader.h"
+
+enum TFormBorderStyle : std::uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TPosition : std::uint8_t { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter };
+
+// Where a form's stored layout comes from: its text, and how to read the picture files it names.
+struct TLayoutSource {
+  std::string Text;
+  std::function<std::vector<std::uint8_t>(const std::string& name)> ReadFile;
+};
+
+// The layout stored in the program's resources under the given name (RCDATA), with its picture
+// files stored beside it under their file names. Throws EReadError when it is missing.
+TLayoutSource ResourceLayout(const std::string& name);
+// The resource name of a picture file: capitals, every other character than a letter or digit "_".
+std::string FileResourceName(const std::string& file);
+
+class TForm : public TCustomControl {
+public:
+  explicit TForm(TComponent* owner);
+  ~TForm() override;
+
+  // Reads the stored layout (by default the resource named after the class), creates the
+  // window hidden, then raises OnCreate; an error escaping OnCreate goes to the error box.
+  void Load();
+  void Load(const TLayoutSource& source);
+
+  const std::string& Caption() const { return Text(); }
+  void SetCaption(const std::string& caption) { SetText(caption); }
+  TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TFormBorderStyle style);
+  TPosition Position() const { return FPosition; }
+  void SetPosition(TPosition position) { FPosition = position; }
+  TColor Color() const { return FColor; }
+  void SetColor(TColor color);
+  bool Scaled() const { return FScaled; }
+  void SetScaled(bool scaled) { FScaled = scaled; }
+  int PixelsPerInch() const { return FPixelsPerInch; }
+  void SetPixelsPerInch(int ppi) { FPixelsPerInch = ppi; }
+  int TextHeight() const { return FTextHeight; }
+  void SetTextHeight(int height) { FTextHeight = height; }
+
+  TNotifyEvent OnCreate() const { return FOnCreate; }
+  void SetOnCreate(TNotifyEvent handler) { FOnCreate = std::move(handler); }
+  TNotifyEvent OnPaint() const { return FOnPaint; }
+  void SetOnPaint(TNotifyEvent handler) { FOnPaint = std::move(handler); }
+  TCloseEvent OnClose() const { return FOnClose; }
+  void SetOnClose(TCloseEvent handler) { FOnClose = std::move(handler); }
+
+  void Show();
+  void Hide();
+  // The close sequence: the close action starts as caHide, OnClose may change it; unless it is
+  // caNone, closing the main form terminates the application, any other form is hidden.
+  void Close();
+
+  void WndProc(TMessage& message) override;
+
+  static const TClassInfo& StaticClassInfo();
+  const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+
+protected:
+  void CreateParams(TCreateParams& params) override;
+  void Paint() override;
+
+  // Declarations that a derived form makes in its constructor: the component members that the
+  // layout fills, by name and class, and the handlers that the layout binds by name.
+  template <class T>
+  void DeclareComponent(const std::string& name, T*& member) {
+    FLayout.Classes[T::StaticClassInfo().Name] = &T::StaticClassInfo();
+    FMembers.push_back({name, &T::StaticClassInfo(), [&member](TComponent* c) { member = static_cast<T*>(c); }});
+  }
+  void DeclareHandler(const std::string& name, TNotifyEvent handler) { FLayout.NotifyHandlers[name] = std::move(handler); }
+  void DeclareCloseHandler(const std::string& name, TCloseEvent handler) { FLayout.CloseHandlers[name] = std::move(handler); }
+
+private:
+  struct TMember {
+    std::string Name;
+    const TClassInfo* Class;
+    std::function<void(TComponent*)> Bind;
+  };
+  void ReadChildren(TWinControl& parent, const TLayoutObject& object, const std::string& path);
+  TLayoutContext FLayout;
+  std::vector<TMember> FMembers;
+  TFormBorderStyle FBorderStyle = bsSizeable;
+  TPosition FPosition = poDesigned;
+  TColor FColor = clBtnFace;
+  bool FScaled = true;
+  int FPixelsPerInch = 96;
+  int FTextHeight = 13;
+  int FClientWidth = -1, FClientHeight = -1;
+  TNotifyEvent FOnCreate, FOnPaint;
+  TCloseEvent FOnClose;
+};
+
+// The screen's measurements.
+class TScreen {
+public:
+  int Width() const;
+  int Height() const;
+  int PixelsPerInch() const;
+};
+extern TScreen Screen;
+
+class TApplication : public TComponent {
+public:
+  TApplication();
+  ~TApplication() override;
+  // The shutdown: the main form is hidden, the forms are destroyed, then the application window.
+  // Runs once; the destructor runs it too.
+  void Shutdown();
+
+  void Initialize() {}
+  HWND Handle() const { return FHandle; }
+  const std::string& Title() const { return FTitle; }
+  void SetTitle(const std::string& title);
+  TForm* MainForm() const { return FMainForm; }
+
+  // Creates a form owned by the application and reads its layout. The first form created
+  // becomes the main form. When the layout cannot be read the half-made form is discarded and
+  // the error goes on to the caller.
+  template <class T>
+  void CreateForm(T*& reference) {
+    T* form = new T(this);
+    reference = form;
+    try {
+      form->Load();
+    } catch (...) {
+      reference = nullptr;
+      delete form;
+      throw;
+    }
+    if (!FMainForm) FMainForm = form;
+  }
+
+  // Shows the main form, then runs the message loop until the quit message.
+  void Run();
+  // Asks the loop to end: posts the quit message.
+  void Terminate();
+  // Dispatches every message waiting in the queue, then returns.
+  void ProcessMessages();
+  // The error box: cancels any pointer capture, then shows the error's message in a modal box
+  // owned by the application window, captioned with the title, with OK and the stop icon.
+  void HandleException(const std::exception& error);
+
+private:
+  friend void HandleApplicationMessage(TApplication&, TMessage&);
+  HWND FHandle = nullptr;
+  std::string FTitle;
+  TForm* FMainForm = nullptr;  // owned as a component
+};
+
+// The application object, while one exists.
+extern TApplication* Application;
+
+// The last-chance report of an error that escaped the start-up: a task-modal box captioned
+// "Application Error" naming the error's class, the program file, the code address and the message.
+void ShowLastChanceReport(const std::exception& error);
+// Its text, without showing it.
+std::string LastChanceText(const std::exception& error);

@@ -1,0 +1,360 @@
+#include "Graphics.h"
+
+#include <windows.h>
+#undef TextOut
+
+#include <algorithm>
+#include <cstring>
+
+#include "BmpFile.h"
+#include "SysUtils.h"
+
+std::uint32_t ColorToRGB(TColor color) {
+  if (color < 0) return GetSysColor(color & 0xFF);
+  return static_cast<std::uint32_t>(color) & 0xFFFFFF;
+}
+
+int MulDivRound(int a, int b, int c) {
+  if (c == 0) return -1;
+  long long p = static_cast<long long>(a) * b;
+  long long half = (c > 0 ? c : -c) / 2;
+  long long q = ((p < 0) != (c < 0)) ? (p - (c > 0 ? half : -half)) / c : (p + (c > 0 ? half : -half)) / c;
+  return static_cast<int>(q);
+}
+
+// --- TFont ---------------------------------------------------------------------------------
+
+TFont::TFont() = default;
+TFont::~TFont() {
+  if (FHandle) DeleteObject(FHandle);
+}
+
+void TFont::Changed() {
+  if (FHandle) {
+    DeleteObject(FHandle);
+    FHandle = nullptr;
+  }
+  if (OnChange) OnChange();
+}
+
+void TFont::SetName(const std::string& name) {
+  if (name != FName) { FName = name; Changed(); }
+}
+void TFont::SetHeight(int height) {
+  if (height != FHeight) { FHeight = height; Changed(); }
+}
+int TFont::Size() const { return -MulDivRound(FHeight, 72, FPixelsPerInch); }
+void TFont::SetSize(int size) { SetHeight(-MulDivRound(size, FPixelsPerInch, 72)); }
+void TFont::SetColor(TColor color) {
+  if (color != FColor) { FColor = color; Changed(); }
+}
+void TFont::SetStyle(unsigned style) {
+  if (style != FStyle) { FStyle = style; Changed(); }
+}
+void TFont::SetPitch(TFontPitch pitch) {
+  if (pitch != FPitch) { FPitch = pitch; Changed(); }
+}
+
+bool TFont::SameAs(const TFont& o) const {
+  return FName == o.FName && FHeight == o.FHeight && FColor == o.FColor && FStyle == o.FStyle &&
+         FPitch == o.FPitch && FPixelsPerInch == o.FPixelsPerInch;
+}
+
+void TFont::Assign(const TFont& o) {
+  if (SameAs(o)) return;
+  FName = o.FName;
+  FHeight = o.FHeight;
+  FColor = o.FColor;
+  FStyle = o.FStyle;
+  FPitch = o.FPitch;
+  FPixelsPerInch = o.FPixelsPerInch;
+  Changed();
+}
+
+HFONT TFont::Handle() {
+  if (!FHandle) {
+    DWORD pitch = FPitch == fpFixed ? FIXED_PITCH : FPitch == fpVariable ? VARIABLE_PITCH : DEFAULT_PITCH;
+    FHandle = CreateFontA(FHeight, 0, 0, 0, (FStyle & fsBold) ? FW_BOLD : FW_NORMAL, (FStyle & fsItalic) != 0,
+                          (FStyle & fsUnderline) != 0, (FStyle & fsStrikeOut) != 0, DEFAULT_CHARSET,
+                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, pitch | FF_DONTCARE,
+                          FName.c_str());
+  }
+  return FHandle;
+}
+
+// --- TPen, TBrush ----------------------------------------------------------------------------
+
+TPen::~TPen() {
+  if (FHandle) DeleteObject(FHandle);
+}
+void TPen::SetColor(TColor color) {
+  if (color == FColor) return;
+  FColor = color;
+  if (FHandle) { DeleteObject(FHandle); FHandle = nullptr; }
+}
+HPEN TPen::Handle() {
+  // System colours are resolved when the pen is made; a pen is remade for every drawing call
+  // that follows a colour change, so a changed system colour shows at the next paint.
+  if (!FHandle) FHandle = CreatePen(PS_SOLID, 1, ColorToRGB(FColor));
+  return FHandle;
+}
+
+TBrush::~TBrush() {
+  if (FHandle) DeleteObject(FHandle);
+}
+void TBrush::SetColor(TColor color) {
+  if (color == FColor) return;
+  FColor = color;
+  if (FHandle) { DeleteObject(FHandle); FHandle = nullptr; }
+}
+HBRUSH TBrush::Handle() {
+  if (!FHandle) FHandle = CreateSolidBrush(ColorToRGB(FColor));
+  return FHandle;
+}
+
+// --- TCanvas --------------------------------------------------------------------------------
+
+TCanvas::TCanvas() = default;
+TCanvas::~TCanvas() { SetHandle(nullptr); }
+
+void TCanvas::SetHandle(HDC dc) {
+  if (dc == FHandle) return;
+  Deselect();
+  FHandle = dc;
+}
+
+// Selects the current pen, brush and font into the DC. Objects are remade after a change, so
+// the DC always holds the current ones while a drawing call runs.
+void TCanvas::Select() {
+  if (!FHandle) throw Exception("Canvas does not allow drawing");
+  HGDIOBJ pen = SelectObject(FHandle, FPen.Handle());
+  HGDIOBJ brush = SelectObject(FHandle, FBrush.Handle());
+  HGDIOBJ font = SelectObject(FHandle, FFont.Handle());
+  if (!FSavedPen) FSavedPen = pen;
+  if (!FSavedBrush) FSavedBrush = brush;
+  if (!FSavedFont) FSavedFont = font;
+}
+
+void TCanvas::Deselect() {
+  if (!FHandle) return;
+  if (FSavedPen) SelectObject(FHandle, static_cast<HGDIOBJ>(FSavedPen));
+  if (FSavedBrush) SelectObject(FHandle, static_cast<HGDIOBJ>(FSavedBrush));
+  if (FSavedFont) SelectObject(FHandle, static_cast<HGDIOBJ>(FSavedFont));
+  FSavedPen = FSavedBrush = FSavedFont = nullptr;
+}
+
+void TCanvas::FillRect(const TRect& r) {
+  Select();
+  RECT rc{r.Left, r.Top, r.Right, r.Bottom};
+  ::FillRect(FHandle, &rc, FBrush.Handle());
+}
+
+void TCanvas::MoveTo(int x, int y) {
+  Select();
+  MoveToEx(FHandle, x, y, nullptr);
+}
+
+void TCanvas::LineTo(int x, int y) {
+  Select();
+  ::LineTo(FHandle, x, y);
+}
+
+void TCanvas::TextOut(int x, int y, const std::string& text) {
+  Select();
+  SetTextColor(FHandle, ColorToRGB(FFont.Color()));
+  if (FBrush.Style() == bsClear) {
+    SetBkMode(FHandle, TRANSPARENT);
+  } else {
+    SetBkMode(FHandle, OPAQUE);
+    SetBkColor(FHandle, ColorToRGB(FBrush.Color()));
+  }
+  SetTextAlign(FHandle, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+  TextOutA(FHandle, x, y, text.data(), static_cast<int>(text.size()));
+}
+
+int TCanvas::TextWidth(const std::string& text) {
+  Select();
+  SIZE size{};
+  if (!GetTextExtentPoint32A(FHandle, text.data(), static_cast<int>(text.size()), &size)) return 0;
+  return size.cx;
+}
+
+void TCanvas::Draw(int x, int y, TBitmap& bitmap) {
+  if (bitmap.Empty()) return;
+  CopyRect(TRect{x, y, x + bitmap.Width(), y + bitmap.Height()}, bitmap, TRect{0, 0, bitmap.Width(), bitmap.Height()});
+}
+
+void TCanvas::CopyRect(const TRect& dest, TBitmap& bitmap, const TRect& source) {
+  Select();
+  BitBlt(FHandle, dest.Left, dest.Top, dest.Width(), dest.Height(), bitmap.Canvas().Handle(), source.Left,
+         source.Top, SRCCOPY);
+}
+
+void TCanvas::BrushCopy(const TRect& dest, TBitmap& bitmap, const TRect& source, std::uint32_t keyRGB) {
+  Select();
+  const int w = source.Width(), h = source.Height();
+  if (w <= 0 || h <= 0) return;
+  // Copy the source rectangle into a 32-bit scratch surface, replace the key colour there, and
+  // put the result on the canvas in one blit: exact for every colour depth of the bitmap.
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP scratch = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!scratch) return;
+  HDC dc = CreateCompatibleDC(FHandle);
+  HGDIOBJ old = SelectObject(dc, scratch);
+  BitBlt(dc, 0, 0, w, h, bitmap.Canvas().Handle(), source.Left, source.Top, SRCCOPY);
+  GdiFlush();
+  const std::uint32_t brushRGB = ColorToRGB(FBrush.Color());
+  // DIB pixels are 0x00RRGGBB; COLORREF-style values are 0x00BBGGRR.
+  auto toDib = [](std::uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); };
+  const std::uint32_t key = toDib(keyRGB), fill = toDib(brushRGB);
+  auto* px = static_cast<std::uint32_t*>(bits);
+  for (int i = 0; i < w * h; ++i)
+    if ((px[i] & 0xFFFFFF) == key) px[i] = fill;
+  BitBlt(FHandle, dest.Left, dest.Top, w, h, dc, 0, 0, SRCCOPY);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(scratch);
+}
+
+std::uint32_t TCanvas::Pixel(int x, int y) const {
+  COLORREF c = GetPixel(FHandle, x, y);
+  return c == CLR_INVALID ? 0xFFFFFFFFu : static_cast<std::uint32_t>(c);
+}
+
+void Frame3D(TCanvas& canvas, TRect& rect, TColor topColor, TColor bottomColor, int width) {
+  for (int i = 0; i < width; ++i) {
+    const int l = rect.Left, t = rect.Top, r = rect.Right, b = rect.Bottom;
+    canvas.Pen()->SetColor(topColor);
+    canvas.MoveTo(l, b - 2);
+    canvas.LineTo(l, t - 1);
+    canvas.MoveTo(l, t);
+    canvas.LineTo(r - 1, t);
+    canvas.Pen()->SetColor(bottomColor);
+    canvas.MoveTo(r - 1, t);
+    canvas.LineTo(r - 1, b);
+    canvas.MoveTo(l, b - 1);
+    canvas.LineTo(r - 1, b - 1);
+    rect = TRect{l + 1, t + 1, r - 1, b - 1};
+  }
+}
+
+// --- TBitmap --------------------------------------------------------------------------------
+
+TBitmap::TBitmap() = default;
+TBitmap::~TBitmap() { Clear(); }
+
+void TBitmap::Clear() {
+  delete FCanvas;
+  FCanvas = nullptr;
+  if (FDC) {
+    SelectObject(FDC, static_cast<HGDIOBJ>(FSavedBitmap));
+    DeleteDC(FDC);
+    FDC = nullptr;
+  }
+  if (FHandle) DeleteObject(FHandle);
+  if (FPalette) DeleteObject(FPalette);
+  FHandle = nullptr;
+  FPalette = nullptr;
+  FBits = nullptr;
+  FBitsSize = 0;
+  FInfo.clear();
+  FWidth = FHeight = FBitCount = 0;
+}
+
+void TBitmap::Create(const std::vector<std::uint8_t>& info, const void* bits, std::size_t bitsSize) {
+  HBITMAP handle = nullptr;
+  void* dib = nullptr;
+  if (!info.empty()) {
+    handle = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, &dib,
+                              nullptr, 0);
+    if (!handle) throw EReadError("Out of GDI resources for a picture");
+  }
+  Clear();
+  if (!handle) return;
+  const auto* h = reinterpret_cast<const BITMAPINFOHEADER*>(info.data());
+  FInfo = info;
+  FHandle = handle;
+  FBits = dib;
+  FBitsSize = bitsSize;
+  FWidth = h->biWidth;
+  FHeight = h->biHeight < 0 ? -h->biHeight : h->biHeight;
+  FBitCount = h->biBitCount;
+  if (bits) std::memcpy(FBits, bits, bitsSize);
+  else std::memset(FBits, 0, bitsSize);
+}
+
+void TBitmap::LoadFromBmp(const std::uint8_t* data, std::size_t size) {
+  const TBmpInfo bmp = ParseBmp(data, size);
+  // Keep a plain 40-byte header (later header versions only add colour-space fields) and the
+  // colour table, and copy the rows as they are stored.
+  std::vector<std::uint8_t> info(data + bmp.InfoOffset, data + bmp.InfoOffset + sizeof(BITMAPINFOHEADER));
+  info.resize(sizeof(BITMAPINFOHEADER) + 4 * bmp.PaletteCount);
+  reinterpret_cast<BITMAPINFOHEADER*>(info.data())->biSize = sizeof(BITMAPINFOHEADER);
+  reinterpret_cast<BITMAPINFOHEADER*>(info.data())->biClrUsed = static_cast<DWORD>(bmp.PaletteCount);
+  std::copy(data + bmp.PaletteOffset, data + bmp.PaletteOffset + 4 * bmp.PaletteCount,
+            info.begin() + sizeof(BITMAPINFOHEADER));
+  Create(info, data + bmp.BitsOffset, bmp.Stride * bmp.Height);
+}
+
+void TBitmap::LoadFromPictureData(const std::vector<std::uint8_t>& data) {
+  std::size_t offset = CheckPictureData(data);
+  LoadFromBmp(data.data() + offset, data.size() - offset);
+}
+
+void TBitmap::SetSize(int width, int height) {
+  if (width <= 0 || height <= 0) {
+    Clear();
+    return;
+  }
+  std::vector<std::uint8_t> info(sizeof(BITMAPINFOHEADER));
+  auto* h = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
+  h->biSize = sizeof(BITMAPINFOHEADER);
+  h->biWidth = width;
+  h->biHeight = height;
+  h->biPlanes = 1;
+  h->biBitCount = 24;
+  Create(info, nullptr, static_cast<std::size_t>((width * 3 + 3) & ~3) * height);
+}
+
+void TBitmap::Assign(const TBitmap* other) {
+  if (other == this) return;
+  if (!other || other->Empty()) {
+    Clear();
+    return;
+  }
+  GdiFlush();  // pending drawing on the other bitmap reaches its pixels first
+  Create(other->FInfo, other->FBits, other->FBitsSize);
+}
+
+TCanvas& TBitmap::Canvas() {
+  if (!FCanvas) {
+    FCanvas = new TCanvas;
+    FDC = CreateCompatibleDC(nullptr);
+    FSavedBitmap = FHandle ? SelectObject(FDC, FHandle) : nullptr;
+    FCanvas->SetHandle(FDC);
+  }
+  return *FCanvas;
+}
+
+HPALETTE TBitmap::Palette() {
+  if (!FPalette && FBitCount <= 8 && FBitCount > 0) {
+    const auto* h = reinterpret_cast<const BITMAPINFOHEADER*>(FInfo.data());
+    const int count = static_cast<int>(h->biClrUsed);
+    if (count == 0) return nullptr;
+    std::vector<std::uint8_t> buf(sizeof(LOGPALETTE) + count * sizeof(PALETTEENTRY));
+    auto* pal = reinterpret_cast<LOGPALETTE*>(buf.data());
+    pal->palVersion = 0x300;
+    pal->palNumEntries = static_cast<WORD>(count);
+    const auto* quads = reinterpret_cast<const RGBQUAD*>(FInfo.data() + sizeof(BITMAPINFOHEADER));
+    for (int i = 0; i < count; ++i)
+      pal->palPalEntry[i] = PALETTEENTRY{quads[i].rgbRed, quads[i].rgbGreen, quads[i].rgbBlue, 0};
+    FPalette = CreatePalette(pal);
+  }
+  return FPalette;
+}

@@ -1,0 +1,182 @@
+// Drawing: fonts, pens, brushes, bitmaps, and the canvas that draws with them on a device context.
+// Each GDI object has one owner here that deletes it; the canvas selects them into its DC only
+// while it draws, and leaves the DC as it found it when it is unbound.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Types.h"
+#include "WinHandles.h"
+
+// <windows.h> maps TextOut to TextOutA; the canvas method keeps its own name.
+#ifdef TextOut
+#undef TextOut
+#endif
+
+// The RGB value of a colour; system colours are looked up now (GetSysColor).
+std::uint32_t ColorToRGB(TColor color);
+
+// a * b / c rounded to the nearest integer, halves away from zero, as Win32 MulDiv.
+int MulDivRound(int a, int b, int c);
+
+enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+enum TFontPitch : std::uint8_t { fpDefault, fpVariable, fpFixed };
+
+class TFont : public TObject {
+public:
+  TFont();
+  ~TFont() override;
+
+  const std::string& Name() const { return FName; }
+  void SetName(const std::string& name);
+  int Height() const { return FHeight; }
+  void SetHeight(int height);
+  // Point size: -Height * 72 / PixelsPerInch, rounded as MulDiv.
+  int Size() const;
+  void SetSize(int size);
+  TColor Color() const { return FColor; }
+  void SetColor(TColor color);
+  unsigned Style() const { return FStyle; }
+  void SetStyle(unsigned style);
+  TFontPitch Pitch() const { return FPitch; }
+  void SetPitch(TFontPitch pitch);
+  int PixelsPerInch() const { return FPixelsPerInch; }
+  void SetPixelsPerInch(int ppi) { FPixelsPerInch = ppi; }
+
+  void Assign(const TFont& other);
+  bool SameAs(const TFont& other) const;
+  HFONT Handle();  // created on first use after a change; owned
+
+  std::function<void()> OnChange;
+
+private:
+  void Changed();
+  std::string FName = "MS Sans Serif";
+  int FHeight = -11;
+  TColor FColor = clWindowText;
+  unsigned FStyle = 0;
+  TFontPitch FPitch = fpDefault;
+  int FPixelsPerInch = 96;
+  HFONT FHandle = nullptr;
+};
+
+class TPen : public TObject {
+public:
+  ~TPen() override;
+  TColor Color() const { return FColor; }
+  void SetColor(TColor color);
+  HPEN Handle();  // solid, one pixel wide; owned
+
+private:
+  TColor FColor = clBlack;
+  HPEN FHandle = nullptr;
+};
+
+enum TBrushStyle : std::uint8_t { bsSolid, bsClear };
+
+class TBrush : public TObject {
+public:
+  ~TBrush() override;
+  TColor Color() const { return FColor; }
+  void SetColor(TColor color);
+  TBrushStyle Style() const { return FStyle; }
+  void SetStyle(TBrushStyle style) { FStyle = style; }
+  HBRUSH Handle();  // solid brush of the colour; owned
+
+private:
+  TColor FColor = clWhite;
+  TBrushStyle FStyle = bsSolid;
+  HBRUSH FHandle = nullptr;
+};
+
+class TBitmap;
+
+class TCanvas : public TObject {
+public:
+  TCanvas();
+  ~TCanvas() override;
+
+  HDC Handle() const { return FHandle; }
+  // Binds the canvas to a device context that it does not own; nullptr unbinds it.
+  void SetHandle(HDC dc);
+
+  TPen* Pen() { return &FPen; }
+  TBrush* Brush() { return &FBrush; }
+  TFont* Font() { return &FFont; }
+
+  // Every pixel of the rectangle takes the brush colour.
+  void FillRect(const TRect& rect);
+  // A line in the pen colour from the current position to (x, y), the end point not drawn.
+  void MoveTo(int x, int y);
+  void LineTo(int x, int y);
+  // Text with (x, y) the top-left of its cell; with a clear brush the background stays as it is.
+  void TextOut(int x, int y, const std::string& text);
+  int TextWidth(const std::string& text);
+  // The bitmap at (x, y), at its own size, copied opaquely.
+  void Draw(int x, int y, TBitmap& bitmap);
+  // The source rectangle of the bitmap copied to the destination (same size).
+  void CopyRect(const TRect& dest, TBitmap& bitmap, const TRect& source);
+  // As CopyRect, but source pixels of the key colour are painted in the brush colour.
+  void BrushCopy(const TRect& dest, TBitmap& bitmap, const TRect& source, std::uint32_t keyRGB);
+  // The RGB colour of one pixel.
+  std::uint32_t Pixel(int x, int y) const;
+
+private:
+  void Select();
+  void Deselect();
+  HDC FHandle = nullptr;
+  TPen FPen;
+  TBrush FBrush;
+  TFont FFont;
+  void* FSavedPen = nullptr;
+  void* FSavedBrush = nullptr;
+  void* FSavedFont = nullptr;
+};
+
+// A bevel ring: the top colour on the left column and top row, the bottom colour on the right
+// column and bottom row, `width` rings deep; the rectangle then shrinks by `width` on each side.
+void Frame3D(TCanvas& canvas, TRect& rect, TColor topColor, TColor bottomColor, int width);
+
+// A device-independent bitmap: a picture read from a BMP file, or an empty drawing surface.
+class TBitmap : public TObject {
+public:
+  TBitmap();
+  ~TBitmap() override;
+
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+  bool Empty() const { return FWidth == 0 || FHeight == 0; }
+  int BitCount() const { return FBitCount; }
+
+  // Replaces the picture with a complete BMP file. Throws EReadError when it is damaged.
+  void LoadFromBmp(const std::uint8_t* data, std::size_t size);
+  // Replaces the picture with the stored form: a 32-bit byte count followed by a BMP file.
+  void LoadFromPictureData(const std::vector<std::uint8_t>& data);
+  // A new 24-bit picture of the given size, filled with black; 0 x 0 empties it.
+  void SetSize(int width, int height);
+  // Copies the other bitmap's picture; nullptr empties this one.
+  void Assign(const TBitmap* other);
+
+  HBITMAP Handle() const { return FHandle; }
+  // A memory canvas that draws on the picture (created on first use).
+  TCanvas& Canvas();
+  // The palette built from the colour table; nullptr when the picture has none. Owned.
+  HPALETTE Palette();
+  std::uint32_t Pixel(int x, int y) { return Canvas().Pixel(x, y); }
+
+private:
+  void Clear();
+  void Create(const std::vector<std::uint8_t>& info, const void* bits, std::size_t bitsSize);
+  int FWidth = 0, FHeight = 0, FBitCount = 0;
+  std::vector<std::uint8_t> FInfo;  // BITMAPINFOHEADER and colour table
+  HBITMAP FHandle = nullptr;
+  void* FBits = nullptr;            // the DIB section's pixels (owned by FHandle)
+  std::size_t FBitsSize = 0;
+  HDC FDC = nullptr;
+  void* FSavedBitmap = nullptr;
+  TCanvas* FCanvas = nullptr;       // owned
+  HPALETTE FPalette = nullptr;
+};

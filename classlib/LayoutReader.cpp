@@ -1,0 +1,113 @@
+#include "LayoutReader.h"
+
+#include "Classes.h"
+
+namespace {
+std::string Found(const TLayoutValue& v) { return std::string(", found ") + LayoutValueKindName(v.Kind); }
+
+// Colour identifiers that a layout may use.
+const std::pair<const char*, TColor> kColorNames[] = {
+    {"clBlack", clBlack},       {"clWhite", clWhite},         {"clRed", clRed},
+    {"clSilver", clSilver},     {"clWindowText", clWindowText}, {"clBtnFace", clBtnFace},
+    {"clBtnShadow", clBtnShadow}, {"clBtnHighlight", clBtnHighlight},
+    {"clMaroon", 0x000080},     {"clGreen", 0x008000},        {"clOlive", 0x008080},
+    {"clNavy", 0x800000},       {"clPurple", 0x800080},       {"clTeal", 0x808000},
+    {"clGray", 0x808080},       {"clLime", 0x00FF00},         {"clYellow", 0x00FFFF},
+    {"clBlue", 0xFF0000},       {"clFuchsia", 0xFF00FF},      {"clAqua", 0xFFFF00},
+};
+}  // namespace
+
+std::int32_t AsInteger(const TLayoutValue& v) {
+  if (v.Kind != TLayoutValue::vkInteger) throw EReadError("Integer expected" + Found(v));
+  return v.Integer;
+}
+
+bool AsBoolean(const TLayoutValue& v) {
+  if (v.Kind == TLayoutValue::vkIdent) {
+    if (v.Text == "True") return true;
+    if (v.Text == "False") return false;
+  }
+  throw EReadError("True or False expected" + (v.Kind == TLayoutValue::vkIdent ? ", found " + v.Text : Found(v)));
+}
+
+std::string AsString(const TLayoutValue& v) {
+  if (v.Kind != TLayoutValue::vkString) throw EReadError("String expected" + Found(v));
+  return v.Text;
+}
+
+TColor AsColor(const TLayoutValue& v) {
+  if (v.Kind == TLayoutValue::vkInteger) return v.Integer;
+  if (v.Kind == TLayoutValue::vkIdent)
+    for (const auto& [name, color] : kColorNames)
+      if (v.Text == name) return color;
+  throw EReadError("Colour expected" + (v.Kind == TLayoutValue::vkIdent ? ", found " + v.Text : Found(v)));
+}
+
+unsigned AsSet(const TLayoutValue& v, std::initializer_list<std::pair<const char*, unsigned>> members) {
+  if (v.Kind != TLayoutValue::vkSet) throw EReadError("Set expected" + Found(v));
+  unsigned bits = 0;
+  for (const std::string& item : v.Items) {
+    bool known = false;
+    for (const auto& [name, bit] : members)
+      if (item == name) {
+        bits |= bit;
+        known = true;
+      }
+    if (!known) throw EReadError("Invalid set member " + item);
+  }
+  return bits;
+}
+
+unsigned AsEnum(const TLayoutValue& v, std::initializer_list<const char*> names) {
+  if (v.Kind != TLayoutValue::vkIdent) throw EReadError("Identifier expected" + Found(v));
+  unsigned i = 0;
+  for (const char* name : names) {
+    if (v.Text == name) return i;
+    ++i;
+  }
+  throw EReadError("Invalid property value " + v.Text);
+}
+
+TNotifyEvent TLayoutContext::NotifyHandler(const TLayoutValue& v) const {
+  if (v.Kind != TLayoutValue::vkIdent) throw EReadError("Handler name expected" + Found(v));
+  auto it = NotifyHandlers.find(v.Text);
+  if (it == NotifyHandlers.end()) throw EReadError("Unknown handler " + v.Text);
+  return it->second;
+}
+
+TCloseEvent TLayoutContext::CloseHandler(const TLayoutValue& v) const {
+  if (v.Kind != TLayoutValue::vkIdent) throw EReadError("Handler name expected" + Found(v));
+  auto it = CloseHandlers.find(v.Text);
+  if (it == CloseHandlers.end()) throw EReadError("Unknown close handler " + v.Text);
+  return it->second;
+}
+
+std::vector<std::uint8_t> TLayoutContext::Data(const TLayoutValue& v) const {
+  if (v.Kind == TLayoutValue::vkBinary) return v.Bytes;
+  if (v.Kind != TLayoutValue::vkFile) throw EReadError("Binary data expected" + Found(v));
+  if (!ReadFile) throw EReadError("No files to read " + v.Text + " from");
+  std::vector<std::uint8_t> file = ReadFile(v.Text);
+  std::vector<std::uint8_t> data(4 + file.size());
+  const auto n = static_cast<std::uint32_t>(file.size());
+  data[0] = n & 0xFF;
+  data[1] = (n >> 8) & 0xFF;
+  data[2] = (n >> 16) & 0xFF;
+  data[3] = (n >> 24) & 0xFF;
+  std::copy(file.begin(), file.end(), data.begin() + 4);
+  return data;
+}
+
+void ReadProperties(TComponent& component, const TLayoutObject& object, TLayoutContext& context,
+                    const std::string& path) {
+  const TClassInfo& info = component.ClassInfo();
+  for (const TLayoutProperty& p : object.Properties) {
+    const std::string where = "Layout line " + std::to_string(p.Line) + ": " + path + "." + p.Name;
+    const TPropertyWriter* writer = info.FindProperty(p.Name);
+    if (!writer) throw EReadError(where + ": " + info.Name + " has no property " + p.Name);
+    try {
+      (*writer)(component, p.Value, context);
+    } catch (const Exception& e) {
+      throw EReadError(where + ": " + e.Message());
+    }
+  }
+}

@@ -1,0 +1,83 @@
+// THighlightButton pointer handling. Hover needs no enter/leave notification: the button takes
+// the capture on the first move that reaches it, so it keeps receiving moves after the pointer
+// leaves, and gives the capture back on the first move outside while no press is held.
+//
+// States (FMouseHeld, Selected, FHighlighted) and what each input does, hbmNormal:
+//
+//   state          move inside                  move outside           press             release
+//   Idle  (0,0,0)  capture; lit; OnHighlight    (does not arrive)      held, capture,    -
+//                  -> Lit                                              Selected,
+//                                                                      OnMousePress
+//                                                                      -> Pressed unlit
+//   Lit   (0,0,1)  -                            release capture; unlit held, Selected,   release capture
+//                                               -> Idle                OnMousePress
+//                                                                      -> Pressed
+//   Pressed (1,1,1) -                           Selected off (clears   release capture   release capture; held off;
+//                                               the highlight)                            OnClick; Selected off -> Idle
+//                                               -> Held outside
+//   Pressed unlit  lit; OnHighlight -> Pressed  Selected off           release capture   held off; Selected off -> Idle
+//   (1,1,0)                                     -> Held outside
+//   Held outside   Selected on; lit;            -                      release capture   held off -> Idle
+//   (1,0,0)        OnHighlight -> Pressed
+//   Latched (0,1,x) ignored                     ignored                release capture   release capture
+//
+// hbmRadio differs: the press also unselects the other selected radio-mode THighlightButtons of
+// the same parent and raises OnClick; moves while held are ignored; the release raises nothing
+// and leaves the button selected (Latched) with the highlight it had.
+//
+// Events are raised last where the order allows; a handler may run a modal loop, and the
+// messages it dispatches find the state stored before the event.
+#include <typeinfo>
+
+#include "Thighbut.h"
+
+void THighlightButton::MouseDown(TMouseButton, TShiftState, int, int) {
+  if (FMouseHeld || FSelected) {  // a second button while held, or a latched button
+    ReleaseCaptureIfHeld();
+    return;
+  }
+  FMouseHeld = true;
+  TakeCapture();
+  SetSelected(true);
+  if (FOnMousePress) FOnMousePress(this);
+  if (FMode == hbmNormal) return;
+  UnselectRadioSiblings();
+  if (FOnClick) FOnClick(this);
+}
+
+// Unselects every other selected radio-mode button of exactly this class under the same parent,
+// in the parent's child order. The count is read once, before the walk.
+void THighlightButton::UnselectRadioSiblings() {
+  TWinControl* parent = Parent();
+  if (!parent) return;
+  const int count = parent->ControlCount();
+  for (int i = 0; i < count; ++i) {
+    TControl* child = parent->Controls(i);
+    if (child == this || typeid(*child) != typeid(THighlightButton)) continue;
+    auto* sibling = static_cast<THighlightButton*>(child);
+    if (sibling->FSelected && sibling->FMode == hbmRadio) sibling->SetSelected(false);
+  }
+}
+
+void THighlightButton::MouseMove(TShiftState, int x, int y) {
+  if (FSelected && !FMouseHeld) return;                      // latched
+  if (FSelected && FMouseHeld && FMode == hbmRadio) return;  // radio held
+  if (!FSelected) TakeCapture();
+  const bool inside = x >= 0 && x < Width() && y >= 0 && y < Height();
+  if (!inside && !FMouseHeld) ReleaseCaptureIfHeld();
+  const bool wanted = FMouseHeld && inside;
+  if (wanted != FSelected) SetSelected(wanted);
+  if (inside != FHighlighted) {
+    FHighlighted = inside;
+    Invalidate();
+    if (FHighlighted && FOnHighlight) FOnHighlight(this);
+  }
+}
+
+void THighlightButton::MouseUp(TMouseButton, TShiftState, int, int) {
+  ReleaseCaptureIfHeld();
+  if (!FMouseHeld) return;
+  FMouseHeld = false;
+  if (FMode == hbmNormal && FHighlighted && FSelected && FOnClick) FOnClick(this);
+  if (FMode == hbmNormal) SetSelected(false);
+}

@@ -1,0 +1,48 @@
+// The launcher window: a borderless picture with five picture buttons, read from its stored
+// layout. Its handlers play the click, run the buttons' actions and close the launcher.
+#pragma once
+
+#include <string>
+
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "MPlayer.h"
+#include "Thighbut.h"
+
+class TStartForm : public TForm {
+public:
+  explicit TStartForm(TComponent* owner);
+
+  // Components, filled from the stored layout (owned by the form as components).
+  TImage* BackgroundImage = nullptr;
+  THighlightButton* InstallButton = nullptr;
+  THighlightButton* PlayMusicButton = nullptr;
+  THighlightButton* ExitButton = nullptr;
+  THighlightButton* RunButton = nullptr;
+  TMediaPlayer* SoundPlayer = nullptr;
+  TMediaPlayer* CDPlayer = nullptr;
+  THighlightButton* MTROP = nullptr;
+
+  // Handlers, bound by name from the stored layout.
+  void FormPaint(TObject* Sender);
+  void ExitButtonClick(TObject* Sender);
+  void ExitButtonMousePress(TObject* Sender);
+  void InstallButtonClick(TObject* Sender);
+  void RunButtonClick(TObject* Sender);
+  void FormCreate(TObject* Sender);
+  void FormClose(TObject* Sender, TCloseAction& Action);
+  void PlayMusicButtonClick(TObject* Sender);
+  void MTROPClick(TObject* Sender);
+
+  void WndProc(TMessage& message) override;
+
+  static const TClassInfo& StaticClassInfo();
+  const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+
+private:
+  bool FSoundReady = false;
+  void PlayClickSound();
+  void StopCDAudio();
+};
+
+extern TStartForm* StartForm;

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running and testing the launcher need.
+# Safe to run again: apt-get skips what is already installed. Needs root (or sudo).
+set -euo pipefail
+
+packages=(
+  cmake ninja-build make
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix   # cross compilers (posix threads model)
+  libz-mingw-w64-dev                                      # zlib for the pictures stored compressed
+  googletest                                              # sources, built with the cross compiler
+  wine wine64                                             # runs the x86_64 build and its tests
+  xvfb xauth xdotool x11-utils                            # a display, the pointer, window queries
+  imagemagick fonts-dejavu-core python3                   # artwork generator and screenshots
+  xorriso                                                 # the disc image
+)
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
