@@ -1,0 +1,251 @@
+// The launcher window read from the real stored layout.
+#include <gtest/gtest.h>
+
+#include "CaseName.h"
+
+#include <windows.h>
+
+#include <chrono>
+#include <string>
+
+#include "TestSupport.h"
+#include "Unit1.h"
+
+namespace {
+
+class StartFormTest : public testing::Test {
+protected:
+  void SetUp() override {
+    form = new TStartForm(Application);
+    form->Load();
+  }
+  void TearDown() override { delete form; }
+  TStartForm* form = nullptr;
+};
+
+struct TExpectedComponent {
+  const char* Name;
+  const char* Class;
+  int Left, Top, Width, Height;
+  bool Visible;
+};
+
+const TExpectedComponent kComponents[] = {
+    {"BackgroundImage", "TImage", 0, 0, 600, 450, false},
+    {"InstallButton", "THighlightButton", 504, 24, 73, 73, true},
+    {"PlayMusicButton", "THighlightButton", 504, 216, 73, 73, true},
+    {"ExitButton", "THighlightButton", 504, 352, 73, 73, true},
+    {"RunButton", "THighlightButton", 504, 120, 73, 73, true},
+    {"SoundPlayer", "TMediaPlayer", 112, 280, 253, 30, false},
+    {"CDPlayer", "TMediaPlayer", 112, 328, 253, 30, false},
+    {"MTROP", "THighlightButton", 24, 24, 73, 73, true},
+};
+
+}  // namespace
+
+TEST_F(StartFormTest, ComponentsComeFromTheLayoutInItsOrder) {
+  ASSERT_EQ(form->ComponentCount(), 8);
+  for (int i = 0; i < 8; ++i) {
+    const TExpectedComponent& e = kComponents[i];
+    SCOPED_TRACE(e.Name);
+    auto* c = dynamic_cast<TControl*>(form->Components(i));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->Name(), e.Name);
+    EXPECT_EQ(c->ClassName(), e.Class);
+    EXPECT_EQ(c->Left(), e.Left);
+    EXPECT_EQ(c->Top(), e.Top);
+    EXPECT_EQ(c->Width(), e.Width);
+    EXPECT_EQ(c->Height(), e.Height);
+    EXPECT_EQ(c->Visible(), e.Visible);
+    EXPECT_EQ(c->Parent(), form);
+  }
+  EXPECT_EQ(form->BackgroundImage, form->Components(0));
+  EXPECT_EQ(form->MTROP, form->Components(7));
+  EXPECT_EQ(form->BackgroundImage->Align(), alClient);
+  EXPECT_EQ(form->BackgroundImage->Picture()->Width(), 600);
+  EXPECT_EQ(form->BackgroundImage->Picture()->Height(), 450);
+  EXPECT_EQ(form->SoundPlayer->DeviceType(), dtWaveAudio);
+  EXPECT_EQ(form->SoundPlayer->FileName(), "Click.dat");
+  EXPECT_EQ(form->SoundPlayer->TabOrder(), 4);
+  EXPECT_EQ(form->CDPlayer->DeviceType(), dtCDAudio);
+  EXPECT_EQ(form->CDPlayer->FileName(), "");
+  EXPECT_EQ(form->CDPlayer->TabOrder(), 5);
+  for (TMediaPlayer* p : {form->SoundPlayer, form->CDPlayer}) {
+    EXPECT_FALSE(p->AutoOpen());
+    EXPECT_TRUE(p->AutoRewind());
+    EXPECT_FALSE(p->Shareable());
+  }
+}
+
+TEST_F(StartFormTest, ButtonsCarryTheLauncherSettingsAndHandlers) {
+  for (THighlightButton* b : {form->InstallButton, form->PlayMusicButton, form->ExitButton, form->RunButton, form->MTROP}) {
+    SCOPED_TRACE(b->Name());
+    EXPECT_FALSE(b->Selected());
+    EXPECT_EQ(b->Mode(), hbmNormal);
+    EXPECT_EQ(b->HighlightColor(), clRed);
+    EXPECT_EQ(b->SelectedTextColor(), clSilver);
+    EXPECT_EQ(b->Glyphs(), 1);
+    EXPECT_EQ(b->GlyphXoff(), 0);
+    EXPECT_EQ(b->GlyphYoff(), 0);
+    EXPECT_FALSE(b->GlyphTransparent());  // construction value True: the layout's value wins
+    EXPECT_TRUE(b->OffsetOnDown());
+    EXPECT_FALSE(b->EraseBackground());   // construction value True: the layout's value wins
+    EXPECT_TRUE(b->DrawFrame());
+    EXPECT_EQ(b->TextXoff(), 10);
+    EXPECT_EQ(b->TextYoff(), 0);
+    EXPECT_FALSE(b->TextShadow());
+    EXPECT_EQ(b->Alignment(), taLeftJustify);
+    EXPECT_EQ(b->Caption(), "");
+    EXPECT_EQ(b->Glyph()->Width(), 73);
+    EXPECT_EQ(b->Glyph()->Height(), 73);
+    EXPECT_EQ(b->Glyph()->BitCount(), 24);
+    EXPECT_TRUE(b->OnClick());
+    EXPECT_TRUE(b->OnMousePress());
+    EXPECT_FALSE(b->OnHighlight());
+    EXPECT_TRUE(b->ParentFont());
+    EXPECT_EQ(b->Font()->Name(), "MS Sans Serif");
+    EXPECT_EQ(b->Font()->Height(), -11);
+  }
+  EXPECT_TRUE(form->OnCreate());
+  EXPECT_TRUE(form->OnPaint());
+  EXPECT_TRUE(form->OnClose());
+}
+
+TEST_F(StartFormTest, WindowIsABorderlessPopupCentredBeforeItIsShown) {
+  EXPECT_EQ(form->Caption(), "StartForm");
+  EXPECT_EQ(form->BorderStyle(), bsNone);
+  EXPECT_EQ(form->Position(), poDesigned);
+  EXPECT_FALSE(form->Scaled());
+  EXPECT_EQ(form->PixelsPerInch(), 96);
+  EXPECT_EQ(form->TextHeight(), 13);
+  HWND hwnd = form->Handle();
+  EXPECT_FALSE(IsWindowVisible(hwnd));
+  const LONG_PTR style = GetWindowLongPtrA(hwnd, GWL_STYLE);
+  EXPECT_TRUE(style & WS_POPUP);
+  EXPECT_FALSE(style & (WS_CAPTION | WS_THICKFRAME | WS_SYSMENU));
+  EXPECT_EQ(GetWindow(hwnd, GW_OWNER), Application->Handle());
+  RECT r, c;
+  GetWindowRect(hwnd, &r);
+  GetClientRect(hwnd, &c);
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  EXPECT_EQ(r.left, (sw - 600) / 2);
+  EXPECT_EQ(r.top, (sh - 450) / 2 - 13);
+  EXPECT_EQ(r.right - r.left, 600);
+  EXPECT_EQ(r.bottom - r.top, 450);
+  EXPECT_EQ(c.right, 600);
+  EXPECT_EQ(c.bottom, 450);
+  EXPECT_EQ(form->Left(), r.left);
+  EXPECT_EQ(form->Top(), r.top);
+}
+
+TEST_F(StartFormTest, NeverErasesAndPaintsTheBackgroundPicture) {
+  // The erase answer: "erased", with nothing drawn.
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateCompatibleBitmap(screen, 8, 8);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  SetPixel(mem, 3, 3, RGB(1, 2, 3));
+  EXPECT_EQ(SendMessageA(form->Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem), 0), 1);
+  EXPECT_EQ(GetPixel(mem, 3, 3), RGB(1, 2, 3));
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+
+  form->Show();
+  PumpMessages();
+  HDC dc = GetDC(form->Handle());
+  TBitmap& picture = *form->BackgroundImage->Picture();
+  for (POINT p : {POINT{0, 0}, POINT{300, 200}, POINT{599, 449}, POINT{490, 10}, POINT{110, 300}}) {
+    SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+    EXPECT_EQ(static_cast<std::uint32_t>(GetPixel(dc, p.x, p.y)), picture.Pixel(p.x, p.y));
+  }
+  ReleaseDC(form->Handle(), dc);
+}
+
+TEST_F(StartFormTest, ExitPausesHalfASecondThenCloses) {
+  form->Show();
+  PumpMessages();
+  const auto start = std::chrono::steady_clock::now();
+  form->ExitButtonClick(form->ExitButton);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 500);
+  // Not the main form here, so the close hides it instead of ending the program.
+  EXPECT_FALSE(IsWindowVisible(form->Handle()));
+}
+
+// --- damaged layouts --------------------------------------------------------------------------
+
+namespace {
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  if (at == std::string::npos) ADD_FAILURE() << "fixture text not found: " << from;
+  else text.replace(at, from.size(), to);
+  return text;
+}
+
+struct TDamagedLayout {
+  const char* Name;
+  std::function<TLayoutSource(TLayoutSource)> Damage;
+  const char* Expected;
+};
+
+class DamagedLayout : public testing::TestWithParam<TDamagedLayout> {};
+
+}  // namespace
+
+TEST_P(DamagedLayout, GivesAnErrorThatNamesTheProblem) {
+  TLayoutSource source = GetParam().Damage(ResourceLayout("TSTARTFORM"));
+  auto* form = new TStartForm(Application);
+  try {
+    form->Load(source);
+    ADD_FAILURE() << "no error";
+  } catch (const EReadError& e) {
+    EXPECT_NE(e.Message().find(GetParam().Expected), std::string::npos) << e.Message();
+  }
+  delete form;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedLayout,
+    testing::Values(
+        TDamagedLayout{"unknown_class",
+                       [](TLayoutSource s) { s.Text = Replace(s.Text, "BackgroundImage: TImage", "BackgroundImage: TPicture"); return s; },
+                       "line 18: unknown class TPicture of BackgroundImage"},
+        TDamagedLayout{"unknown_property",
+                       [](TLayoutSource s) { s.Text = Replace(s.Text, "    OnClick = ExitButtonClick", "    Colour = clRed"); return s; },
+                       "StartForm.ExitButton.Colour: THighlightButton has no property Colour"},
+        TDamagedLayout{"bad_value",
+                       [](TLayoutSource s) { s.Text = Replace(s.Text, "    Glyphs = 1", "    Glyphs = True"); return s; },
+                       "StartForm.InstallButton.Glyphs: Integer expected, found an identifier"},
+        TDamagedLayout{"bad_enumeration",
+                       [](TLayoutSource s) { s.Text = Replace(s.Text, "bsNone", "bsRound"); return s; },
+                       "StartForm.BorderStyle: Invalid property value bsRound"},
+        TDamagedLayout{"unknown_handler",
+                       [](TLayoutSource s) { s.Text = Replace(s.Text, "OnClick = MTROPClick", "OnClick = MTROPPress"); return s; },
+                       "StartForm.MTROP.OnClick: Unknown handler MTROPPress"},
+        TDamagedLayout{"truncated_picture",
+                       [](TLayoutSource s) {
+                         auto read = s.ReadFile;
+                         s.ReadFile = [read](const std::string& name) {
+                           auto bytes = read(name);
+                           if (name == "glyph-run.bmp") bytes.resize(bytes.size() / 2);
+                           return bytes;
+                         };
+                         return s;
+                       },
+                       "StartForm.RunButton.Glyph.Data: Bad picture: pixels need"},
+        TDamagedLayout{"missing_picture_file",
+                       [](TLayoutSource s) { s.Text = Replace(s.Text, "glyph-exit.bmp", "glyph-quit.bmp"); return s; },
+                       "Resource GLYPH_QUIT_BMP not found"},
+        TDamagedLayout{"missing_component",
+                       [](TLayoutSource s) { s.Text = Replace(s.Text, "object MTROP: THighlightButton", "object Demo: THighlightButton"); return s; },
+                       "The layout has no component MTROP"},
+        TDamagedLayout{"wrong_class_for_member",
+                       [](TLayoutSource s) { s.Text = Replace(s.Text, "CDPlayer: TMediaPlayer", "CDPlayer: TImage"); return s; },
+                       "StartForm.CDPlayer.DeviceType: TImage has no property DeviceType"},
+        TDamagedLayout{"truncated_text",
+                       [](TLayoutSource s) { s.Text.resize(s.Text.rfind("end")); return s; },
+                       "'end' expected before the end of the text"}),
+    CaseName());

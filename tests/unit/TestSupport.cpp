@@ -1,0 +1,93 @@
+#include "TestSupport.h"
+
+#include <map>
+
+void PumpMessages() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+bool RepaintPending(HWND hwnd) { return GetUpdateRect(hwnd, nullptr, FALSE) != 0; }
+
+void ClearRepaint(HWND hwnd) { ValidateRect(hwnd, nullptr); }
+
+namespace {
+std::map<UINT_PTR, TModalBoxAnswerer*> gAnswerers;
+
+std::string WindowText(HWND hwnd) {
+  char buf[4096] = "";
+  GetWindowTextA(hwnd, buf, sizeof buf);
+  return buf;
+}
+}  // namespace
+
+TModalBoxAnswerer::TModalBoxAnswerer(std::string button) : FButton(std::move(button)) {
+  FTimer = SetTimer(nullptr, 0, 30, Tick);
+  gAnswerers[FTimer] = this;
+}
+
+TModalBoxAnswerer::~TModalBoxAnswerer() {
+  KillTimer(nullptr, FTimer);
+  gAnswerers.erase(FTimer);
+}
+
+void CALLBACK TModalBoxAnswerer::Tick(HWND, UINT, UINT_PTR id, DWORD) {
+  auto it = gAnswerers.find(id);
+  if (it != gAnswerers.end()) it->second->Check();
+}
+
+void TModalBoxAnswerer::Check() {
+  HWND box = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND hwnd, LPARAM param) -> BOOL {
+        char cls[64] = "";
+        GetClassNameA(hwnd, cls, sizeof cls);
+        if (std::string(cls) == "#32770" && IsWindowVisible(hwnd)) {
+          *reinterpret_cast<HWND*>(param) = hwnd;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&box));
+  if (!box) return;
+  TSeenBox seen;
+  seen.Caption = WindowText(box);
+  seen.Owner = GetWindow(box, GW_OWNER);
+  GetWindowRect(box, &seen.Bounds);
+  HWND pressed = nullptr;
+  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    char cls[64] = "";
+    GetClassNameA(child, cls, sizeof cls);
+    const std::string kind = cls, text = WindowText(child);
+    if (_stricmp(kind.c_str(), "Button") == 0) {
+      std::string plain;
+      for (char c : text)
+        if (c != '&') plain += c;
+      seen.Buttons.push_back(plain);
+      if (plain == FButton) pressed = child;
+    } else if (_stricmp(kind.c_str(), "Static") == 0) {
+      if (HICON icon = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0))) {
+        if (icon == LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_HAND))) seen.HasStopIcon = true;
+      } else if (!text.empty()) seen.Text += (seen.Text.empty() ? "" : "\n") + text;
+    }
+  }
+  Seen.push_back(seen);
+  if (Answer) Answer(box);
+  else if (pressed) SendMessageA(pressed, BM_CLICK, 0, 0);
+  else PostMessageA(box, WM_COMMAND, IDOK, 0);
+}
+
+#include "Forms.h"
+
+TForm* NewHostForm(int left, int top, int width, int height) {
+  auto* form = new TForm(nullptr);
+  form->SetBorderStyle(bsNone);
+  form->SetBounds(left, top, width, height);
+  form->Show();
+  PumpMessages();
+  return form;
+}

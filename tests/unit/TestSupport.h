@@ -1,0 +1,49 @@
+// Helpers of the in-process tests: message pumping, update-region checks, and answering a modal
+// box from inside its own loop.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Dispatches every message waiting for this thread, until the queue is empty.
+void PumpMessages();
+
+// Whether the window has a pending repaint (a non-empty update region).
+bool RepaintPending(HWND hwnd);
+// Clears the window's update region, so that the next repaint request shows.
+void ClearRepaint(HWND hwnd);
+
+// A modal box seen by ModalBoxAnswerer.
+struct TSeenBox {
+  std::string Caption;
+  std::string Text;      // the message text (the static controls' texts)
+  std::vector<std::string> Buttons;
+  HWND Owner = nullptr;
+  RECT Bounds{};
+  bool HasStopIcon = false;
+};
+
+// While it exists, answers each modal box (dialog class) that this thread shows: records it,
+// then presses the button with the given text (or runs `answer`, which may send keys instead).
+class TModalBoxAnswerer {
+public:
+  explicit TModalBoxAnswerer(std::string button = "OK");
+  ~TModalBoxAnswerer();
+  std::vector<TSeenBox> Seen;
+  std::function<void(HWND box)> Answer;  // replaces pressing the button when set
+
+private:
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);
+  void Check();
+  std::string FButton;
+  UINT_PTR FTimer;
+};
+
+class TForm;
+
+// A plain borderless form with no stored layout, shown at (left, top) of the test display, to
+// carry controls under test. Destroying it destroys the controls it owns.
+TForm* NewHostForm(int left = 0, int top = 0, int width = 320, int height = 240);
