@@ -1,13 +1,43 @@
-# Native (Linux host) build of the portable code and its quick tests.
+# Native (Linux host) build of the portable code: its quick tests, and with FUZZING (the "fuzz"
+# preset: clang with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer) the fuzz targets
+# with a short smoke run of each as a test.
+option(FUZZING "Build the fuzz targets (needs clang)" OFF)
+if(FUZZING)
+  set(sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_compile_options(portable PUBLIC ${sanitizers})
+  target_link_options(portable PUBLIC ${sanitizers})
+endif()
+
 if(BUILD_TESTING)
   enable_testing()
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-  include(GoogleTest)
   file(GLOB portable_test_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/portable/*.cpp)
   add_executable(portable_tests ${portable_test_sources})
+  target_include_directories(portable_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/portable)
   target_link_libraries(portable_tests PRIVATE portable gtest_main)
-  target_compile_options(portable_tests PRIVATE ${project_warnings})
-  gtest_discover_tests(portable_tests)
+  add_test(NAME portable_tests COMMAND portable_tests --gtest_brief=1)
+endif()
+
+if(FUZZING)
+  # Each target: seeds from the real resources, and the regression cases kept from earlier runs.
+  set(FUZZ_SMOKE_SECONDS 20 CACHE STRING "Length of each fuzz target's smoke run in the tests")
+  function(add_fuzz_target name source regressions max_len)
+    add_executable(${name} ${source})
+    target_link_libraries(${name} PRIVATE portable)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    set(corpus ${CMAKE_BINARY_DIR}/corpus/${name})
+    file(MAKE_DIRECTORY ${corpus})
+    add_test(NAME fuzz.${name}
+             COMMAND ${name} ${corpus} ${CMAKE_BINARY_DIR}/seeds/${name} ${PROJECT_SOURCE_DIR}/tests/fuzz-regressions/${regressions}
+                     -max_total_time=${FUZZ_SMOKE_SECONDS} -max_len=${max_len} -timeout=10 -rss_limit_mb=1024 -print_final_stats=1)
+  endfunction()
+  add_fuzz_target(fuzz_layout_text ${PROJECT_SOURCE_DIR}/fuzz/FuzzLayoutText.cpp layout 16384)
+  add_fuzz_target(fuzz_bmp ${PROJECT_SOURCE_DIR}/fuzz/FuzzBmp.cpp bmp 65536)
+  # Seeds: the stored layout; the glyphs as bare BMP files (first byte 0) and in the stored form (1).
+  find_package(Python3 COMPONENTS Interpreter REQUIRED)
+  execute_process(COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/fuzz/make_seeds.py
+                          ${PROJECT_SOURCE_DIR}/resources ${CMAKE_BINARY_DIR}/seeds COMMAND_ERROR_IS_FATAL ANY)
 endif()

@@ -11,6 +11,12 @@ cmake --build --preset i686
 cmake --preset x64 >/dev/null
 cmake --build --preset x64
 
+# The portable code natively under AddressSanitizer and UndefinedBehaviorSanitizer, with a short
+# smoke run of each fuzz target.
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+ctest --preset fuzz -j2
+
 source tools/wine-env.sh build/x64
 wine_prefix_ready "$WINEPREFIX"
 wine_prefix_ready "$PROCESS_WINEPREFIX"
