@@ -12,6 +12,7 @@ packages=(
   xvfb xauth xdotool x11-utils                            # a display, the pointer, window queries
   imagemagick fonts-dejavu-core python3                   # artwork generator and screenshots
   xorriso                                                 # the disc image
+  strace                                                  # what the launcher looks for on its disc
 )
 
 sudo=""
