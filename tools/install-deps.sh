@@ -13,6 +13,7 @@ packages=(
   imagemagick fonts-dejavu-core python3                   # artwork generator and screenshots
   clang libclang-rt-14-dev                                # fuzz targets (libFuzzer and sanitizers)
   xorriso                                                 # the disc image
+  strace                                                  # what the launcher looks for on its disc
 )
 
 sudo=""

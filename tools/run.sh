@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds the launcher and starts it under Wine, from its build folder (beside Click.dat), as a
-# user meets it on the disc. Installs the Debian packages it needs first.
+# Builds the launcher, stages the disc folder and starts the launcher under Wine from that folder
+# on a drive of its own, as a user meets it on the disc: the program on the drive's root, the root
+# its current folder, Click.dat beside it. Installs the Debian packages it needs first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 cmake --preset x64 >/dev/null
-cmake --build --preset x64 --target launcher
+cmake --build --preset x64 --target disc
 source tools/wine-env.sh build/x64
 if [ -z "${DISPLAY:-}" ]; then
   echo "There is no X display (DISPLAY is not set), so the launcher's window has nowhere to show." >&2
@@ -13,5 +14,8 @@ if [ -z "${DISPLAY:-}" ]; then
   exit 1
 fi
 wine_prefix_ready "$WINEPREFIX"
-cd build/x64
-exec wine launcher.exe
+# Drive R: shows the disc folder: a letter beyond C: to G:, which Run and the demo search.
+disc="$PWD/build/x64/disc"
+ln -sfn "$disc" "$WINEPREFIX/dosdevices/r:"
+cd "$disc"
+exec wine 'R:\launcher.exe'

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Builds everything (the x86_64 build that runs under Wine, the shipped i686 build) and runs every
-# test: the in-process tests under Wine in a virtual display, the process-level tests, the
-# artwork checks. Installs the Debian packages it needs first.
+# Builds everything (the x86_64 build that runs under Wine, the shipped i686 build, the disc image
+# of each) and runs every test: the in-process tests under Wine in a virtual display, the
+# process-level tests, the artwork checks. Installs the Debian packages it needs first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 
 cmake --preset i686 >/dev/null
-cmake --build --preset i686
+cmake --build --preset i686 --target all disc-image
 cmake --preset x64 >/dev/null
-cmake --build --preset x64
+cmake --build --preset x64 --target all disc-image
 
 # The portable code natively under AddressSanitizer and UndefinedBehaviorSanitizer, with a short
 # smoke run of each fuzz target.
