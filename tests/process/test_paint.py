@@ -58,7 +58,7 @@ class Screen:
 
 
 def system_colours(bench):
-    """The Wine session's system colours by registry name (what GetSysColor answers there)."""
+    """The Wine prefix's system colours by registry name (what GetSysColor answers there)."""
     # Output through a file: a Wine program's output is never read through a pipe (see harness).
     with tempfile.TemporaryFile(mode="w+", dir=bench.scratch) as out:
         subprocess.run(["wine", "reg", "query", "HKCU\\Control Panel\\Colors"], env=bench.env, stdout=out,
