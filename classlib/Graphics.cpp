@@ -123,8 +123,10 @@ void TCanvas::SetHandle(HDC dc) {
   FHandle = dc;
 }
 
-// Selects the current pen, brush and font into the DC. Objects are remade after a change, so
-// the DC always holds the current ones while a drawing call runs.
+// Selects the current pen, brush and font into the DC for one drawing call; Deselect puts the
+// DC's own objects back at the end of the call. Between calls the DC holds nothing of ours, so a
+// pen, brush or font may drop its handle at any change: Windows refuses to delete an object that
+// is selected into a DC, and the object would stay allocated for good.
 void TCanvas::Select() {
   if (!FHandle) throw Exception("Canvas does not allow drawing");
   HGDIOBJ pen = SelectObject(FHandle, FPen.Handle());
@@ -147,16 +149,18 @@ void TCanvas::FillRect(const TRect& r) {
   Select();
   RECT rc{r.Left, r.Top, r.Right, r.Bottom};
   ::FillRect(FHandle, &rc, FBrush.Handle());
+  Deselect();
 }
 
 void TCanvas::MoveTo(int x, int y) {
-  Select();
+  if (!FHandle) throw Exception("Canvas does not allow drawing");
   MoveToEx(FHandle, x, y, nullptr);
 }
 
 void TCanvas::LineTo(int x, int y) {
   Select();
   ::LineTo(FHandle, x, y);
+  Deselect();
 }
 
 void TCanvas::TextOut(int x, int y, const std::string& text) {
@@ -170,13 +174,15 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
   }
   SetTextAlign(FHandle, TA_LEFT | TA_TOP | TA_NOUPDATECP);
   TextOutA(FHandle, x, y, text.data(), static_cast<int>(text.size()));
+  Deselect();
 }
 
 int TCanvas::TextWidth(const std::string& text) {
   Select();
   SIZE size{};
-  if (!GetTextExtentPoint32A(FHandle, text.data(), static_cast<int>(text.size()), &size)) return 0;
-  return size.cx;
+  const bool measured = GetTextExtentPoint32A(FHandle, text.data(), static_cast<int>(text.size()), &size);
+  Deselect();
+  return measured ? size.cx : 0;
 }
 
 void TCanvas::Draw(int x, int y, TBitmap& bitmap) {
@@ -188,10 +194,11 @@ void TCanvas::CopyRect(const TRect& dest, TBitmap& bitmap, const TRect& source) 
   Select();
   BitBlt(FHandle, dest.Left, dest.Top, dest.Width(), dest.Height(), bitmap.Canvas().Handle(), source.Left,
          source.Top, SRCCOPY);
+  Deselect();
 }
 
 void TCanvas::BrushCopy(const TRect& dest, TBitmap& bitmap, const TRect& source, std::uint32_t keyRGB) {
-  Select();
+  if (!FHandle) throw Exception("Canvas does not allow drawing");
   const int w = source.Width(), h = source.Height();
   if (w <= 0 || h <= 0) return;
   // Copy the source rectangle into a 32-bit scratch surface, replace the key colour there, and

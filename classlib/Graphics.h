@@ -1,6 +1,6 @@
 // Drawing: fonts, pens, brushes, bitmaps, and the canvas that draws with them on a device context.
 // Each GDI object has one owner here that deletes it; the canvas selects them into its DC only
-// while it draws, and leaves the DC as it found it when it is unbound.
+// for the length of one drawing call, and leaves the DC as it found it after each call.
 #pragma once
 
 #include <cstdint>
