@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "Dialogs.h"
+#include "LaunchSystem.h"
 #include "Placement.h"
 
 TStartForm* StartForm = nullptr;
@@ -71,8 +73,55 @@ void TStartForm::StopCDAudio() {}
 
 void TStartForm::PlayMusicButtonClick(TObject*) {}
 
-void TStartForm::InstallButtonClick(TObject*) { StopCDAudio(); }
+// --- launch actions -----------------------------------------------------------------------
+// Each action stops CD audio first, whatever follows. Nothing is remembered between clicks, and
+// the launcher neither watches a program it starts nor waits for it to end: it stays open and
+// usable.
 
-void TStartForm::RunButtonClick(TObject*) { StopCDAudio(); }
+namespace {
 
-void TStartForm::MTROPClick(TObject*) { StopCDAudio(); }
+const char kViewerSuffix[] = ":\\Zelko97\\viwin.exe";
+const char kViewerArgument[] = " zelko97.app";
+const char kViewerMissing[] =
+    "The Zelko 97 Application could not be found on your system. Make certain that you have installed it "
+    "into the \"C:\\Zelko97\" directory or the same directory on another drive. If installed into a different "
+    "directory, you may run it from your Program Manager or your Start menu.";
+const char kMTropSuffix[] = ":\\mtrop95\\mtplay95.exe";
+const char kMTropMissing[] =
+    "The mTropolis sample could not be run. Run \"mtrop95\\mtplay95.exe\" from your CD-rom.";
+
+}  // namespace
+
+// The disc's installer, by its bare name: the system looks for it beside the launcher, which
+// normally runs from the disc's root. A missing installer shows nothing.
+void TStartForm::InstallButtonClick(TObject*) {
+  StopCDAudio();
+  StartProgram("Setup.exe", "");
+}
+
+void TStartForm::RunButtonClick(TObject*) {
+  StopCDAudio();
+  const std::string path = FindOnDrives(kViewerSuffix);
+  if (!path.empty()) StartProgram(path, kViewerArgument);
+  else MessageDlg(kViewerMissing, mtError, {mbOK}, 0);
+}
+
+void TStartForm::MTROPClick(TObject*) {
+  StopCDAudio();
+  const std::string path = FindOnDrives(kMTropSuffix);
+  if (!path.empty()) StartProgram(path, "");
+  else MessageDlg(kMTropMissing, mtError, {mbOK}, 0);
+}
+
+std::string TStartForm::FindOnDrives(const std::string& suffix) {
+  // Probing an empty removable drive (a floppy or CD drive among C to G) would otherwise make
+  // the system ask "There is no disk in the drive" for it, in a box that stops the search until
+  // the user answers. For the probe such a drive is simply absent; the thread's previous error
+  // mode comes back when the probe ends.
+  const TCriticalErrorBoxesOff quietProbe;
+  for (char drive = 'C'; drive <= 'G'; ++drive) {
+    const std::string candidate = drive + suffix;
+    if (LaunchSystem().FileExists(candidate)) return candidate;
+  }
+  return {};
+}

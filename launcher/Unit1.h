@@ -43,6 +43,9 @@ private:
   bool FSoundReady = false;
   void PlayClickSound();
   void StopCDAudio();
+  // The first of the drive letters C to G that, followed by `suffix` (":\folder\file"),
+  // names an existing file: that path, or empty when no drive holds it.
+  std::string FindOnDrives(const std::string& suffix);
 };
 
 extern TStartForm* StartForm;

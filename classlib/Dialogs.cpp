@@ -1,0 +1,252 @@
+#include "Dialogs.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+#include "Forms.h"
+#include "Graphics.h"
+#include "SysUtils.h"
+
+namespace {
+
+struct TButtonKind {
+  TMsgDlgBtn Button;
+  const char* Caption;
+  TModalResult Result;  // also the button's control identifier
+};
+
+const TButtonKind kButtonKinds[] = {
+    {mbYes, "&Yes", mrYes},         {mbNo, "&No", mrNo},           {mbOK, "OK", mrOk},
+    {mbCancel, "Cancel", mrCancel}, {mbAbort, "&Abort", mrAbort}, {mbRetry, "&Retry", mrRetry},
+    {mbIgnore, "&Ignore", mrIgnore},
+};
+
+struct TKind {
+  const char* Caption;  // nullptr: the application's title
+  LPCSTR Icon;          // a system icon; nullptr: none
+};
+
+const TKind kKinds[] = {
+    {"Warning", reinterpret_cast<LPCSTR>(IDI_EXCLAMATION)},
+    {"Error", reinterpret_cast<LPCSTR>(IDI_HAND)},
+    {"Information", reinterpret_cast<LPCSTR>(IDI_ASTERISK)},
+    {"Confirmation", reinterpret_cast<LPCSTR>(IDI_QUESTION)},
+    {nullptr, nullptr},
+};
+
+// The dialog's measurements in dialog units: horizontal ones in quarters of the font's average
+// character width, vertical ones in eighths of its height.
+constexpr int kHorzMargin = 8, kVertMargin = 8, kHorzSpacing = 10, kVertSpacing = 10;
+constexpr int kButtonWidth = 50, kButtonHeight = 14, kButtonSpacing = 4;
+constexpr int kIconSize = 32;
+constexpr int kStaticId = 0xFFFF;  // the identifier of controls that send no commands
+
+class TMessageDialog {
+public:
+  TMessageDialog(const std::string& message, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext);
+  TModalResult ShowModal();
+
+private:
+  static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  void Build(HWND hwnd);
+  bool HasButton(int id) const;
+  void End(HWND hwnd, TModalResult result);
+  void DisableTaskWindows();
+  void EnableTaskWindows();
+  HWND AddChild(HWND dialog, const char* cls, const char* text, DWORD style, int id, int left, int top, int width,
+                int height);
+
+  std::string FMessage;
+  TKind FKind;
+  std::vector<const TButtonKind*> FButtons;  // in row order
+  TModalResult FDefault = mrNone;            // the Enter button's result; mrNone: no default button
+  TModalResult FCancel = mrNone;             // the Esc button's result; mrNone: Esc does nothing
+  int FHelpContext;
+  TFont FFont;                    // the font of every control; outlives the dialog window
+  std::vector<HWND> FDisabled;    // windows disabled while the dialog is up; not owned
+  std::exception_ptr FError;      // an error raised while building, raised again after the loop
+};
+
+TMessageDialog::TMessageDialog(const std::string& message, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext)
+    : FMessage(message), FKind(kKinds[type <= mtCustom ? type : mtCustom]), FHelpContext(helpContext) {
+  for (const TButtonKind& kind : kButtonKinds)
+    if (buttons.Contains(kind.Button)) FButtons.push_back(&kind);
+  auto has = [&](TMsgDlgBtn b) { return buttons.Contains(b); };
+  FDefault = has(mbOK) ? mrOk : has(mbYes) ? mrYes : has(mbRetry) ? mrRetry : mrNone;
+  FCancel = has(mbCancel) ? mrCancel : has(mbNo) ? mrNo : has(mbOK) ? mrOk : mrNone;
+}
+
+bool TMessageDialog::HasButton(int id) const {
+  return std::any_of(FButtons.begin(), FButtons.end(), [id](const TButtonKind* b) { return b->Result == id; });
+}
+
+HWND TMessageDialog::AddChild(HWND dialog, const char* cls, const char* text, DWORD style, int id, int left, int top,
+                              int width, int height) {
+  HWND child = CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, left, top, width, height, dialog,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
+  if (!child) throw Exception(std::string("Cannot create the message dialog's ") + cls + " control");
+  SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(FFont.Handle()), FALSE);
+  return child;
+}
+
+// Lays the dialog out in the classic way: icon at the top left, the message to its right,
+// wrapped at half the screen's width, the buttons in one centred row below both; the window is
+// then centred on the screen, each coordinate being half the screen minus half the window.
+void TMessageDialog::Build(HWND hwnd) {
+  SetWindowTextA(hwnd, FKind.Caption ? FKind.Caption : (Application ? Application->Title().c_str() : ""));
+  SetWindowContextHelpId(hwnd, static_cast<DWORD>(FHelpContext));
+
+  HDC dc = GetDC(hwnd);
+  HGDIOBJ oldFont = SelectObject(dc, FFont.Handle());
+  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  SIZE letters{};
+  GetTextExtentPoint32A(dc, kLetters, 52, &letters);
+  const int unitX = std::max<int>(1, letters.cx / 52), unitY = std::max<int>(1, letters.cy);
+  const int horzMargin = MulDiv(kHorzMargin, unitX, 4), vertMargin = MulDiv(kVertMargin, unitY, 8);
+  const int horzSpacing = MulDiv(kHorzSpacing, unitX, 4), vertSpacing = MulDiv(kVertSpacing, unitY, 8);
+  const int buttonHeight = MulDiv(kButtonHeight, unitY, 8), buttonSpacing = MulDiv(kButtonSpacing, unitX, 4);
+  int buttonWidth = MulDiv(kButtonWidth, unitX, 4);
+  for (const TButtonKind* b : FButtons) {
+    RECT r{};
+    DrawTextA(dc, b->Caption, -1, &r, DT_CALCRECT | DT_LEFT | DT_SINGLELINE);
+    buttonWidth = std::max<int>(buttonWidth, r.right - r.left + 8);
+  }
+  // The static control below draws the text with the same font and flags, so it wraps it at
+  // exactly the places measured here.
+  RECT text{0, 0, Screen.Width() / 2, 0};
+  DrawTextA(dc, FMessage.c_str(), -1, &text, DT_EXPANDTABS | DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  SelectObject(dc, oldFont);
+  ReleaseDC(hwnd, dc);
+
+  int iconTextWidth = text.right, iconTextHeight = text.bottom;
+  if (FKind.Icon) {
+    iconTextWidth += kIconSize + horzSpacing;
+    iconTextHeight = std::max(iconTextHeight, kIconSize);
+  }
+  const int count = static_cast<int>(FButtons.size());
+  const int groupWidth = count ? buttonWidth * count + buttonSpacing * (count - 1) : 0;
+  const int clientWidth = std::max(iconTextWidth, groupWidth) + horzMargin * 2;
+  const int clientHeight = iconTextHeight + buttonHeight + vertSpacing + vertMargin * 2;
+
+  RECT frame{0, 0, clientWidth, clientHeight};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_EXSTYLE)));
+  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  SetWindowPos(hwnd, nullptr, Screen.Width() / 2 - width / 2, Screen.Height() / 2 - height / 2, width, height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+
+  if (FKind.Icon) {
+    HWND icon = AddChild(hwnd, "STATIC", "", SS_ICON, kStaticId, horzMargin, vertMargin, kIconSize, kIconSize);
+    SendMessageA(icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconA(nullptr, FKind.Icon)), 0);
+  }
+  AddChild(hwnd, "STATIC", FMessage.c_str(), SS_LEFT | SS_NOPREFIX, kStaticId, iconTextWidth - text.right + horzMargin,
+           vertMargin, text.right, text.bottom);
+  HWND focus = nullptr;
+  int x = (clientWidth - groupWidth) / 2;
+  const int y = iconTextHeight + vertMargin + vertSpacing;
+  for (const TButtonKind* b : FButtons) {
+    const bool isDefault = b->Result == FDefault;
+    HWND button = AddChild(hwnd, "BUTTON", b->Caption,
+                           WS_TABSTOP | (b == FButtons.front() ? WS_GROUP : 0) |
+                               (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
+                           b->Result, x, y, buttonWidth, buttonHeight);
+    if (isDefault || !focus) focus = button;
+    x += buttonWidth + buttonSpacing;
+  }
+  if (FDefault != mrNone) SendMessageA(hwnd, DM_SETDEFID, static_cast<WPARAM>(FDefault), 0);
+  if (focus) SetFocus(focus);
+}
+
+void TMessageDialog::End(HWND hwnd, TModalResult result) {
+  // The other windows are enabled before the dialog goes, so that the system can hand the
+  // activation back to one of them.
+  EnableTaskWindows();
+  EndDialog(hwnd, result);
+}
+
+INT_PTR CALLBACK TMessageDialog::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_INITDIALOG) {
+    auto* self = reinterpret_cast<TMessageDialog*>(lParam);
+    SetWindowLongPtrA(hwnd, DWLP_USER, lParam);
+    // No exception may unwind through the system's dialog code: keep it for the caller.
+    try {
+      self->Build(hwnd);
+    } catch (...) {
+      self->FError = std::current_exception();
+      self->End(hwnd, mrNone);
+    }
+    return FALSE;  // the focus is set
+  }
+  auto* self = reinterpret_cast<TMessageDialog*>(GetWindowLongPtrA(hwnd, DWLP_USER));
+  if (!self) return FALSE;
+  switch (msg) {
+    case WM_COMMAND: {
+      if (HIWORD(wParam) != BN_CLICKED) return FALSE;
+      const int id = LOWORD(wParam);
+      // Enter arrives as the default button's identifier; Esc as IDCANCEL, whichever button
+      // is the cancel button.
+      if (id == IDCANCEL && self->FCancel != mrNone) self->End(hwnd, self->FCancel);
+      else if (self->HasButton(id)) self->End(hwnd, id);
+      return TRUE;
+    }
+    case WM_CLOSE:
+      self->End(hwnd, mrCancel);
+      return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL CALLBACK CollectTaskWindow(HWND hwnd, LPARAM windows) {
+  if (IsWindowVisible(hwnd) && IsWindowEnabled(hwnd)) reinterpret_cast<std::vector<HWND>*>(windows)->push_back(hwnd);
+  return TRUE;
+}
+
+// Modal over the whole application: every visible, enabled window of the thread takes no
+// input while the dialog is up.
+void TMessageDialog::DisableTaskWindows() {
+  std::vector<HWND> windows;
+  EnumThreadWindows(GetCurrentThreadId(), CollectTaskWindow, reinterpret_cast<LPARAM>(&windows));
+  for (HWND hwnd : windows) EnableWindow(hwnd, FALSE);
+  FDisabled = std::move(windows);
+}
+
+void TMessageDialog::EnableTaskWindows() {
+  for (HWND hwnd : FDisabled)
+    if (IsWindow(hwnd)) EnableWindow(hwnd, TRUE);
+  FDisabled.clear();
+}
+
+TModalResult TMessageDialog::ShowModal() {
+  // A control holding the pointer capture would keep the pointer from the dialog.
+  if (HWND capture = GetCapture()) SendMessageA(capture, WM_CANCELMODE, 0, 0);
+  ReleaseCapture();
+  HWND owner = Application ? Application->Handle() : nullptr;
+  HWND active = GetActiveWindow();
+
+  // An empty dialog template (no controls, no menu, the system's dialog class, no title): the
+  // controls are made in pixels once the window exists and its font can be measured.
+  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE;
+  alignas(4) WORD dialogTemplate[12] = {};
+  dialogTemplate[0] = LOWORD(style);
+  dialogTemplate[1] = HIWORD(style);
+
+  DisableTaskWindows();
+  const INT_PTR result =
+      DialogBoxIndirectParamA(GetModuleHandleA(nullptr), reinterpret_cast<LPCDLGTEMPLATEA>(dialogTemplate), owner,
+                              DialogProc, reinterpret_cast<LPARAM>(this));
+  EnableTaskWindows();
+  if (active && IsWindow(active) && IsWindowVisible(active) && IsWindowEnabled(active)) SetActiveWindow(active);
+  if (FError) std::rethrow_exception(FError);
+  if (result == -1) throw Exception("Cannot show the message dialog");
+  return static_cast<TModalResult>(result);
+}
+
+}  // namespace
+
+TModalResult MessageDlg(const std::string& message, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext) {
+  TMessageDialog dialog(message, type, buttons, helpContext);
+  return dialog.ShowModal();
+}

@@ -1,0 +1,26 @@
+// stub: stands in for a program that the launcher starts (the installer, the viewer, the
+// mTropolis player). It appends one line to "<its own path>.record" (for example
+// D:\Zelko97\viwin.exe.record): its command line exactly as it was given, a tab, and its current
+// directory. Then it ends. It shows no window.
+#include <windows.h>
+
+#include <string>
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  char self[MAX_PATH] = "";
+  const DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return 2;
+  char directory[MAX_PATH] = "";
+  GetCurrentDirectoryA(MAX_PATH, directory);
+  const std::string line = std::string(GetCommandLineA()) + "\t" + directory + "\r\n";
+  const std::string record = std::string(self) + ".record";
+  // Shared for writing: copies started one after the other may write at the same time, and an
+  // append of one line in one write keeps their lines whole.
+  HANDLE file = CreateFileA(record.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 1;
+  DWORD written = 0;
+  const BOOL ok = WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  CloseHandle(file);
+  return ok && written == line.size() ? 0 : 1;
+}

@@ -1,0 +1,184 @@
+"""The launch actions of the real launcher: Install, Run and the mTropolis demo clicked with the
+real pointer, with stub programs on mapped drives that record how they were started."""
+import os
+import shutil
+
+from harness import WINEPREFIX, WINTOOL_EXE, WM_KEYDOWN, BenchTestCase, wait_until
+
+STUB_EXE = os.environ.get("STUB_EXE") or os.path.join(os.path.dirname(WINTOOL_EXE), "stub.exe")
+
+VIEWER_MESSAGE = ('The Zelko 97 Application could not be found on your system. Make certain that you have installed '
+                  'it into the "C:\\Zelko97" directory or the same directory on another drive. If installed into a '
+                  'different directory, you may run it from your Program Manager or your Start menu.')
+MTROP_MESSAGE = 'The mTropolis sample could not be run. Run "mtrop95\\mtplay95.exe" from your CD-rom.'
+
+VK_RETURN = 0x0D
+VK_ESCAPE = 0x1B
+
+# The launcher window's place on an 800 x 600 screen, and its buttons (client position, 73 x 73).
+FORM_LEFT, FORM_TOP = 100, 62
+BUTTONS = {"MTROP": (24, 24), "Install": (504, 24), "Run": (504, 120)}
+BUTTON_SIZE = 73
+VIEWER = ("Zelko97", "viwin.exe")
+MTROP = ("mtrop95", "mtplay95.exe")
+
+
+class LaunchTestCase(BenchTestCase):
+    """A launcher started from a folder of its own (the "disc"), drives D to H mapped to empty
+    folders, and C: (the prefix's own drive) cleared of the programs after each test."""
+
+    def setUp(self):
+        super().setUp()
+        self.disc = os.path.join(self.bench.scratch, "disc")
+        os.makedirs(self.disc)
+        self.drives = {"C": os.path.join(WINEPREFIX, "drive_c")}
+        for letter in "DEFGH":
+            self.drives[letter] = os.path.join(self.bench.scratch, "drive-" + letter.lower())
+            self.bench.map_drive(letter, self.drives[letter])
+        for folder, _ in (VIEWER, MTROP):
+            path = os.path.join(self.drives["C"], folder)
+            shutil.rmtree(path, ignore_errors=True)
+            self.addCleanup(shutil.rmtree, path, True)
+
+    def put_stub(self, letter, program):
+        """Places the stub as drive:\\folder\\file; returns its Linux path."""
+        folder, name = program
+        path = os.path.join(self.drives[letter], folder, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        shutil.copy(STUB_EXE, path)
+        return path
+
+    def start(self):
+        self.proc = self.bench.start_launcher(cwd=self.disc)
+        self.form = self.launcher_window()
+        self.assertEqual((self.form["left"], self.form["top"]), (FORM_LEFT, FORM_TOP))
+        return self.form
+
+    def click(self, button):
+        """A real click: the pointer comes onto the button from a bare part of the window (so that
+        the button lights up), then presses and releases."""
+        x, y = BUTTONS[button]
+        self.bench.move(FORM_LEFT + 300, FORM_TOP + 300)
+        self.bench.move(FORM_LEFT + x + BUTTON_SIZE // 2, FORM_TOP + y + BUTTON_SIZE // 2)
+        self.bench.xdotool("click", 1)
+
+    @staticmethod
+    def records(stub):
+        """The (command line, current directory) pairs that a stub recorded, one per start."""
+        try:
+            with open(stub + ".record", encoding="latin-1") as f:
+                return [tuple(line.rstrip("\r\n").split("\t")) for line in f if line.strip()]
+        except FileNotFoundError:
+            return []
+
+    def wait_records(self, stub, count=1):
+        return wait_until(lambda: len(self.records(stub)) >= count and self.records(stub), timeout=30,
+                          what=f"{count} start(s) of {stub}")
+
+    def disc_directory(self):
+        """The launcher's current directory as Windows programs see it (Wine's Z: is /)."""
+        return "Z:" + os.path.realpath(self.disc).replace("/", "\\")
+
+    def error_dialog(self):
+        dialog = self.bench.wait_window(cls="#32770", text="Error")
+        self.assertEqual(dialog["pid"], self.form["pid"])
+        return dialog
+
+    def close_dialog(self, dialog, key):
+        self.bench.post(dialog["hwnd"], WM_KEYDOWN, key)
+        wait_until(lambda: not self.bench.windows(cls="#32770", text="Error", visible=True),
+                   what="the dialog to close")
+        wait_until(lambda: self.bench.windows(cls="TStartForm")[0]["enabled"], what="the launcher to take input")
+
+    def assert_launcher_usable(self):
+        """The launcher still answers a click: the demo, placed on G: for this, starts."""
+        stub = self.put_stub("G", MTROP)
+        self.click("MTROP")
+        self.assertEqual(self.wait_records(stub), [("G:\\mtrop95\\mtplay95.exe", self.disc_directory())])
+
+
+class Run(LaunchTestCase):
+    def test_viewer_on_c_and_e_starts_the_c_copy(self):
+        on_c = self.put_stub("C", VIEWER)
+        on_e = self.put_stub("E", VIEWER)
+        self.start()
+        self.click("Run")
+        self.assertEqual(self.wait_records(on_c), [("C:\\Zelko97\\viwin.exe zelko97.app", self.disc_directory())])
+        self.assert_launcher_usable()  # by now the Run click is long done
+        self.assertEqual(self.records(on_e), [])
+
+    def test_viewer_on_d_only_starts_with_its_application_file(self):
+        on_d = self.put_stub("D", VIEWER)
+        self.start()
+        self.click("Run")
+        self.assertEqual(self.wait_records(on_d), [("D:\\Zelko97\\viwin.exe zelko97.app", self.disc_directory())])
+
+    def test_directory_named_viwin_exe_on_d_is_passed_over_for_e(self):
+        os.makedirs(os.path.join(self.drives["D"], "Zelko97", "viwin.exe"))
+        on_e = self.put_stub("E", VIEWER)
+        self.start()
+        self.click("Run")
+        self.assertEqual(self.wait_records(on_e), [("E:\\Zelko97\\viwin.exe zelko97.app", self.disc_directory())])
+
+    def test_clicking_twice_starts_two_copies(self):
+        on_f = self.put_stub("F", VIEWER)
+        self.start()
+        self.click("Run")
+        self.wait_records(on_f, 1)
+        self.click("Run")
+        self.assertEqual(self.wait_records(on_f, 2), [("F:\\Zelko97\\viwin.exe zelko97.app", self.disc_directory())] * 2)
+
+    def test_viewer_only_on_h_shows_the_viewer_message_over_a_disabled_launcher(self):
+        on_h = self.put_stub("H", VIEWER)
+        self.start()
+        self.click("Run")
+        dialog = self.error_dialog()
+        self.assertEqual(self.bench.dialog_text(dialog["hwnd"]), VIEWER_MESSAGE)
+        app = self.bench.wait_window(cls="TApplication")
+        self.assertEqual(dialog["owner"], app["hwnd"])
+        width, height = dialog["right"] - dialog["left"], dialog["bottom"] - dialog["top"]
+        self.assertEqual((dialog["left"], dialog["top"]), (400 - width // 2, 300 - height // 2))
+        self.assertFalse(self.bench.windows(cls="TStartForm")[0]["enabled"])
+        buttons = [c for c in self.bench.children(dialog["hwnd"]) if c["class"].lower() == "button"]
+        self.assertEqual([b["text"] for b in buttons], ["OK"])
+        self.close_dialog(dialog, VK_ESCAPE)
+        # Usable again, and nothing remembered: the next click probes again and shows it again.
+        self.click("Run")
+        dialog = self.error_dialog()
+        self.assertEqual(self.bench.dialog_text(dialog["hwnd"]), VIEWER_MESSAGE)
+        self.close_dialog(dialog, VK_RETURN)
+        self.assert_launcher_usable()
+        self.assertEqual(self.records(on_h), [])
+
+
+class MTropolisDemo(LaunchTestCase):
+    def test_demo_starts_with_no_argument(self):
+        on_e = self.put_stub("E", MTROP)
+        self.start()
+        self.click("MTROP")
+        self.assertEqual(self.wait_records(on_e), [("E:\\mtrop95\\mtplay95.exe", self.disc_directory())])
+
+    def test_demo_nowhere_shows_the_mtropolis_message(self):
+        self.put_stub("D", VIEWER)
+        self.start()
+        self.click("MTROP")
+        dialog = self.error_dialog()
+        self.assertEqual(self.bench.dialog_text(dialog["hwnd"]), MTROP_MESSAGE)
+        self.close_dialog(dialog, VK_RETURN)
+
+
+class Install(LaunchTestCase):
+    def test_install_starts_setup_from_the_launcher_folder(self):
+        setup = os.path.join(self.disc, "Setup.exe")
+        shutil.copy(STUB_EXE, setup)
+        self.start()
+        self.click("Install")
+        self.assertEqual(self.wait_records(setup), [("Setup.exe", self.disc_directory())])
+
+    def test_install_without_setup_shows_nothing_and_the_launcher_stays_usable(self):
+        self.start()
+        self.click("Install")
+        self.assert_launcher_usable()  # handled after the Install click
+        self.assertEqual(self.bench.windows(cls="#32770", visible=True), [])
+        self.assertEqual([w["class"] for w in self.bench.windows(visible=True) if w["pid"] == self.form["pid"]
+                          and w["class"] != "TApplication"], ["TStartForm"])

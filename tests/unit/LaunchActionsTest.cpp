@@ -1,0 +1,382 @@
+// The launch actions of the launcher window (Install, Run, mTropolis demo), driven through their
+// click handlers on the window read from the real stored layout. The drive probe and the program
+// start go through replaceable system calls: the tests script which files exist and how a start
+// fails, and record every call in order, together with the error dialog.
+#include <gtest/gtest.h>
+
+#include "CaseName.h"
+
+#include <windows.h>
+
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Dialogs.h"
+#include "LaunchSystem.h"
+#include "TestSupport.h"
+#include "Unit1.h"
+
+namespace {
+
+const char kViewerMessage[] =
+    "The Zelko 97 Application could not be found on your system. Make certain that you have installed it into the "
+    "\"C:\\Zelko97\" directory or the same directory on another drive. If installed into a different directory, you "
+    "may run it from your Program Manager or your Start menu.";
+const char kMTropMessage[] = "The mTropolis sample could not be run. Run \"mtrop95\\mtplay95.exe\" from your CD-rom.";
+
+enum THandler { hInstall, hRun, hMTrop };
+
+std::string Probe(const std::string& path) { return "probe " + path; }
+std::string Start(const std::string& commandLine) { return "start [" + commandLine + "] show 1"; }
+std::string Elevate(const std::string& program, const std::string& parameters) {
+  return "elevate [" + program + "] [" + parameters + "] show 1";
+}
+std::string Dialog(const std::string& text) { return "dialog Error: " + text; }
+
+std::vector<std::string> ProbesUpTo(const std::string& suffix, char last) {
+  std::vector<std::string> probes;
+  for (char drive = 'C'; drive <= last; ++drive) probes.push_back(Probe(drive + suffix));
+  return probes;
+}
+
+std::vector<std::string> Then(std::vector<std::string> first, const std::vector<std::string>& more) {
+  first.insert(first.end(), more.begin(), more.end());
+  return first;
+}
+
+const std::string kViewer = ":\\Zelko97\\viwin.exe";
+const std::string kMTrop = ":\\mtrop95\\mtplay95.exe";
+std::string Viewer(char drive) { return drive + kViewer; }
+std::string MTrop(char drive) { return drive + kMTrop; }
+
+// The launcher window with recording system calls. Each call is logged with the thread's error
+// mode in force at that moment.
+class LaunchActionsBase {
+protected:
+  void SetUpActions() {
+    FSaved = LaunchSystem();
+    LaunchSystem().FileExists = [this](const std::string& path) {
+      Record(Probe(path));
+      return Present.count(path) > 0;
+    };
+    LaunchSystem().Start = [this](const std::string& commandLine, int show) {
+      Record("start [" + commandLine + "] show " + std::to_string(show));
+      return StartError;
+    };
+    LaunchSystem().StartElevated = [this](const std::string& program, const std::string& parameters, int show) {
+      Record("elevate [" + program + "] [" + parameters + "] show " + std::to_string(show));
+    };
+    Answerer.Answer = [this](HWND box) {
+      Record("dialog " + Answerer.Seen.back().Caption + ": " + Answerer.Seen.back().Text);
+      PostMessageA(box, WM_COMMAND, IDOK, 0);
+    };
+    Form = new TStartForm(Application);
+    Form->Load();
+  }
+  void TearDownActions() {
+    delete Form;
+    LaunchSystem() = FSaved;
+  }
+  void Click(THandler handler) {
+    switch (handler) {
+      case hInstall: Form->InstallButtonClick(Form->InstallButton); break;
+      case hRun: Form->RunButtonClick(Form->RunButton); break;
+      case hMTrop: Form->MTROPClick(Form->MTROP); break;
+    }
+  }
+  void Record(const std::string& event) {
+    Log.push_back(event);
+    Modes.push_back(GetThreadErrorMode());
+  }
+
+  TStartForm* Form = nullptr;
+  std::set<std::string> Present;
+  unsigned long StartError = 0;
+  std::vector<std::string> Log;
+  std::vector<DWORD> Modes;
+  TModalBoxAnswerer Answerer;
+
+private:
+  TLaunchSystem FSaved;
+};
+
+// --- what each action probes, starts and shows -------------------------------------------------
+
+struct TLaunchCase {
+  const char* Name;
+  THandler Handler;
+  std::set<std::string> Present;  // the files that exist
+  unsigned long StartError;       // what a start reports: 0, or the system's error code
+  std::vector<std::string> Expected;
+};
+
+void PrintTo(const TLaunchCase& row, std::ostream* out) { *out << row.Name; }
+
+class LaunchAction : public LaunchActionsBase, public testing::TestWithParam<TLaunchCase> {
+protected:
+  void SetUp() override { SetUpActions(); }
+  void TearDown() override { TearDownActions(); }
+};
+
+}  // namespace
+
+TEST_P(LaunchAction, ProbesStartsAndReportsInOrder) {
+  const TLaunchCase& row = GetParam();
+  Present = row.Present;
+  StartError = row.StartError;
+  const DWORD modeBefore = GetThreadErrorMode();
+  Click(row.Handler);
+  EXPECT_EQ(Log, row.Expected);
+  // Critical-error boxes are off during the probe, and only then.
+  for (size_t i = 0; i < Log.size(); ++i) {
+    SCOPED_TRACE(Log[i]);
+    if (Log[i].rfind("probe ", 0) == 0) EXPECT_EQ(Modes[i], modeBefore | SEM_FAILCRITICALERRORS);
+    else EXPECT_EQ(Modes[i], modeBefore);
+  }
+  EXPECT_EQ(GetThreadErrorMode(), modeBefore);
+  EXPECT_TRUE(IsWindowEnabled(Form->Handle()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Finding, LaunchAction,
+    testing::Values(
+        TLaunchCase{"install_starts_setup_by_its_bare_name_without_a_probe", hInstall, {"C:\\Setup.exe"}, 0,
+                    {Start("Setup.exe")}},
+        TLaunchCase{"viewer_on_c_and_e_starts_the_c_copy", hRun, {Viewer('C'), Viewer('E')}, 0,
+                    {Probe("C:\\Zelko97\\viwin.exe"), Start("C:\\Zelko97\\viwin.exe zelko97.app")}},
+        TLaunchCase{"viewer_on_d_only", hRun, {Viewer('D')}, 0,
+                    Then(ProbesUpTo(kViewer, 'D'), {Start("D:\\Zelko97\\viwin.exe zelko97.app")})},
+        TLaunchCase{"viewer_on_g_the_last_drive_probed", hRun, {Viewer('G'), Viewer('H')}, 0,
+                    Then(ProbesUpTo(kViewer, 'G'), {Start("G:\\Zelko97\\viwin.exe zelko97.app")})},
+        TLaunchCase{"viewer_only_on_a_b_and_h_shows_the_viewer_message", hRun,
+                    {Viewer('A'), Viewer('B'), Viewer('H')}, 0,
+                    Then(ProbesUpTo(kViewer, 'G'), {Dialog(kViewerMessage)})},
+        TLaunchCase{"viewer_nowhere_but_the_mtropolis_sample_present", hRun, {MTrop('C')}, 0,
+                    Then(ProbesUpTo(kViewer, 'G'), {Dialog(kViewerMessage)})},
+        TLaunchCase{"mtropolis_on_c_starts_without_an_argument", hMTrop, {MTrop('C')}, 0,
+                    {Probe("C:\\mtrop95\\mtplay95.exe"), Start("C:\\mtrop95\\mtplay95.exe")}},
+        TLaunchCase{"mtropolis_on_f_and_g_starts_the_f_copy", hMTrop, {MTrop('F'), MTrop('G')}, 0,
+                    Then(ProbesUpTo(kMTrop, 'F'), {Start("F:\\mtrop95\\mtplay95.exe")})},
+        TLaunchCase{"mtropolis_nowhere_but_the_viewer_present_shows_the_mtropolis_message", hMTrop,
+                    {Viewer('C')}, 0, Then(ProbesUpTo(kMTrop, 'G'), {Dialog(kMTropMessage)})}),
+    CaseName());
+
+// A program that needs elevation goes to the shell's elevation prompt; every other failure to
+// start is silent: no second attempt, no dialog.
+INSTANTIATE_TEST_SUITE_P(
+    Starting, LaunchAction,
+    testing::Values(
+        TLaunchCase{"viewer_needing_elevation_goes_to_the_shell", hRun, {Viewer('D')}, 740,
+                    Then(ProbesUpTo(kViewer, 'D'), {Start("D:\\Zelko97\\viwin.exe zelko97.app"),
+                                                    Elevate("D:\\Zelko97\\viwin.exe", "zelko97.app")})},
+        TLaunchCase{"installer_needing_elevation_goes_to_the_shell", hInstall, {}, 740,
+                    {Start("Setup.exe"), Elevate("Setup.exe", "")}},
+        TLaunchCase{"mtropolis_needing_elevation_goes_to_the_shell", hMTrop, {MTrop('E')}, 740,
+                    Then(ProbesUpTo(kMTrop, 'E'),
+                         {Start("E:\\mtrop95\\mtplay95.exe"), Elevate("E:\\mtrop95\\mtplay95.exe", "")})},
+        TLaunchCase{"missing_installer_is_silent", hInstall, {}, ERROR_FILE_NOT_FOUND, {Start("Setup.exe")}},
+        TLaunchCase{"viewer_access_denied_is_silent", hRun, {Viewer('C')}, ERROR_ACCESS_DENIED,
+                    {Probe(Viewer('C')), Start("C:\\Zelko97\\viwin.exe zelko97.app")}},
+        TLaunchCase{"viewer_not_a_program_is_silent", hRun, {Viewer('C')}, ERROR_BAD_EXE_FORMAT,
+                    {Probe(Viewer('C')), Start("C:\\Zelko97\\viwin.exe zelko97.app")}},
+        TLaunchCase{"mtropolis_cancelled_elevation_code_is_silent", hMTrop, {MTrop('C')}, ERROR_CANCELLED,
+                    {Probe(MTrop('C')), Start("C:\\mtrop95\\mtplay95.exe")}}),
+    CaseName());
+
+// --- the error mode around the probe -------------------------------------------------------------
+
+namespace {
+
+struct TModeCase {
+  const char* Name;
+  DWORD Previous;
+};
+
+void PrintTo(const TModeCase& row, std::ostream* out) { *out << row.Name; }
+
+class ProbeErrorMode : public LaunchActionsBase, public testing::TestWithParam<TModeCase> {
+protected:
+  void SetUp() override {
+    FOriginal = GetThreadErrorMode();
+    SetUpActions();
+  }
+  void TearDown() override {
+    TearDownActions();
+    SetThreadErrorMode(FOriginal, nullptr);
+  }
+
+private:
+  DWORD FOriginal = 0;
+};
+
+}  // namespace
+
+TEST_P(ProbeErrorMode, AddsFailCriticalErrorsForTheProbeOnlyAndRestoresTheModeExactly) {
+  const DWORD previous = GetParam().Previous;
+  ASSERT_TRUE(SetThreadErrorMode(previous, nullptr));
+  ASSERT_EQ(GetThreadErrorMode(), previous);
+  // Nothing found: five probes, then the dialog, which must see the caller's mode again.
+  Click(hMTrop);
+  ASSERT_EQ(Log.size(), 6u);
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(Modes[i], previous | SEM_FAILCRITICALERRORS) << Log[i];
+  EXPECT_EQ(Log[5], Dialog(kMTropMessage));
+  EXPECT_EQ(Modes[5], previous);
+  EXPECT_EQ(GetThreadErrorMode(), previous);
+  // Found on the first drive: the start runs under the caller's mode too.
+  Log.clear();
+  Modes.clear();
+  Present = {Viewer('C')};
+  Click(hRun);
+  ASSERT_EQ(Log.size(), 2u);
+  EXPECT_EQ(Modes[0], previous | SEM_FAILCRITICALERRORS);
+  EXPECT_EQ(Modes[1], previous);
+  EXPECT_EQ(GetThreadErrorMode(), previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProbeErrorMode,
+                         testing::Values(TModeCase{"no_flags", 0},
+                                         TModeCase{"open_file_boxes_off", SEM_NOOPENFILEERRORBOX},
+                                         TModeCase{"critical_errors_already_off",
+                                                   SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX}),
+                         CaseName());
+
+// --- repeated clicks ----------------------------------------------------------------------------
+
+namespace {
+class LaunchActionsWalk : public LaunchActionsBase, public testing::Test {
+protected:
+  void SetUp() override { SetUpActions(); }
+  void TearDown() override { TearDownActions(); }
+};
+}  // namespace
+
+TEST_F(LaunchActionsWalk, EveryClickProbesAndStartsAfreshAndNothingIsRemembered) {
+  Present = {Viewer('D')};
+  Click(hRun);
+  EXPECT_EQ(Log, Then(ProbesUpTo(kViewer, 'D'), {Start("D:\\Zelko97\\viwin.exe zelko97.app")}));
+  // A second click starts a second copy: nothing prevents it.
+  Log.clear();
+  Click(hRun);
+  EXPECT_EQ(Log, Then(ProbesUpTo(kViewer, 'D'), {Start("D:\\Zelko97\\viwin.exe zelko97.app")}));
+  // The viewer moved to F: the earlier hit is not reused.
+  Present = {Viewer('F')};
+  Log.clear();
+  Click(hRun);
+  EXPECT_EQ(Log, Then(ProbesUpTo(kViewer, 'F'), {Start("F:\\Zelko97\\viwin.exe zelko97.app")}));
+  // And gone altogether: the message, then a later install still starts.
+  Present.clear();
+  Log.clear();
+  Click(hRun);
+  Click(hInstall);
+  EXPECT_EQ(Log, Then(ProbesUpTo(kViewer, 'G'), {Dialog(kViewerMessage), Start("Setup.exe")}));
+  // An elevation answer for one start leaves the next start plain.
+  StartError = 740;
+  Log.clear();
+  Click(hInstall);
+  StartError = 0;
+  Click(hInstall);
+  EXPECT_EQ(Log, (std::vector<std::string>{Start("Setup.exe"), Elevate("Setup.exe", ""), Start("Setup.exe")}));
+}
+
+TEST_F(LaunchActionsWalk, CommandLinesOfAnyLengthReachTheStarterWhole) {
+  std::string program = "C:\\", arguments = " ";
+  program.append(600, 'p').append("\\viewer.exe");
+  arguments.append(900, 'a').append(".app");
+  StartProgram(program, arguments);
+  StartError = 740;
+  StartProgram(program, arguments);
+  EXPECT_EQ(Log, (std::vector<std::string>{Start(program + arguments), Start(program + arguments),
+                                           Elevate(program, arguments.substr(1))}));
+}
+
+// --- the system's own calls -------------------------------------------------------------------------
+
+namespace {
+
+// A scratch folder in the system's temporary folder, removed with what it holds.
+class TScratch {
+public:
+  TScratch() {
+    char base[MAX_PATH];
+    GetTempPathA(MAX_PATH, base);
+    FPath = std::string(base) + "launch-actions-" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(FPath.c_str(), nullptr);
+  }
+  ~TScratch() {
+    for (auto it = FMade.rbegin(); it != FMade.rend(); ++it)
+      if (!DeleteFileA(it->c_str())) RemoveDirectoryA(it->c_str());
+    RemoveDirectoryA(FPath.c_str());
+  }
+  std::string File(const std::string& name, WORD year = 0) {
+    const std::string path = FPath + "\\" + name;
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(h, INVALID_HANDLE_VALUE) << path;
+    if (year) {
+      SYSTEMTIME st{};
+      st.wYear = year;
+      st.wMonth = 6;
+      st.wDay = 15;
+      st.wHour = 12;
+      FILETIME ft;
+      SystemTimeToFileTime(&st, &ft);
+      EXPECT_TRUE(SetFileTime(h, nullptr, nullptr, &ft)) << path;
+    }
+    CloseHandle(h);
+    FMade.push_back(path);
+    return path;
+  }
+  std::string Folder(const std::string& name) {
+    const std::string path = FPath + "\\" + name;
+    EXPECT_TRUE(CreateDirectoryA(path.c_str(), nullptr)) << path;
+    FMade.push_back(path);
+    return path;
+  }
+  const std::string& Path() const { return FPath; }
+
+private:
+  std::string FPath;
+  std::vector<std::string> FMade;
+};
+
+struct TExistsCase {
+  const char* Name;
+  std::string (*Make)(TScratch& scratch);  // makes what the row needs, returns the path to test
+  bool Expected;
+};
+
+void PrintTo(const TExistsCase& row, std::ostream* out) { *out << row.Name; }
+
+class FileExistenceTest : public testing::TestWithParam<TExistsCase> {};
+
+}  // namespace
+
+TEST_P(FileExistenceTest, CountsOnlyAFileWithADosDate) {
+  TScratch scratch;
+  const std::string path = GetParam().Make(scratch);
+  EXPECT_EQ(PlatformLaunchSystem().FileExists(path), GetParam().Expected) << path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileExistenceTest,
+    testing::Values(
+        TExistsCase{"plain_file", [](TScratch& s) { return s.File("viwin.exe"); }, true},
+        TExistsCase{"letter_case_differs", [](TScratch& s) { s.File("viwin.exe"); return s.Path() + "\\VIWIN.EXE"; },
+                    true},
+        TExistsCase{"directory_of_that_name", [](TScratch& s) { return s.Folder("viwin.exe"); }, false},
+        TExistsCase{"missing_file", [](TScratch& s) { return s.Path() + "\\viwin.exe"; }, false},
+        TExistsCase{"missing_folder", [](TScratch& s) { return s.Path() + "\\Zelko97\\viwin.exe"; }, false},
+        TExistsCase{"wildcard_matching_a_file", [](TScratch& s) { s.File("viwin.exe"); return s.Path() + "\\viw*.exe"; },
+                    false},
+        TExistsCase{"file_dated_before_1980", [](TScratch& s) { return s.File("viwin.exe", 1950); }, false},
+        TExistsCase{"file_dated_1999", [](TScratch& s) { return s.File("viwin.exe", 1999); }, true},
+        TExistsCase{"drive_that_does_not_exist", [](TScratch&) { return std::string("Q:\\Zelko97\\viwin.exe"); },
+                    false},
+        TExistsCase{"empty_path", [](TScratch&) { return std::string(); }, false}),
+    CaseName());
+
+TEST(PlatformStart, ReportsTheSystemErrorOfAFailedStart) {
+  const unsigned long error = PlatformLaunchSystem().Start("Q:\\nowhere\\missing.exe zelko97.app", SW_SHOWNORMAL);
+  EXPECT_TRUE(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) << error;
+}
