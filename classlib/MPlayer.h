@@ -1,6 +1,8 @@
 // TMediaPlayer: a hidden component that drives one device of the Windows Media Control Interface.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "Controls.h"
@@ -11,16 +13,29 @@ enum TMPDeviceTypes : std::uint8_t {
   dtScanner, dtSequencer, dtVCR, dtVideodisc, dtWaveAudio
 };
 
-// A media device failed: the player is not open, or the device reported an error.
+// The last completion report that reached the player's window (nvNone before the first).
+enum TMPNotifyValues : std::uint8_t { nvNone, nvSuccessful, nvSuperseded, nvAborted, nvFailure };
+
+// A media device failed: the player is not open, or the device refused to open.
 class EMCIDeviceError : public Exception {
 public:
   using Exception::Exception;
   const char* ClassName() const override { return "EMCIDeviceError"; }
 };
 
+// The parameters of mciSendCommandA without <windows.h>: the device (MCIDEVICEID) and message
+// (UINT) are 32 bits, flags and parameter block are DWORD_PTR (pointer-sized on both targets),
+// the result is the MCI error code (MCIERROR, 0 for success).
+using TMCIDeviceID = unsigned;
+using TMCIParam = std::uintptr_t;
+using TMCIError = unsigned long;
+// How a player sends each of its MCI commands; mciSendCommandA unless told otherwise.
+using TMCICommand = std::function<TMCIError(TMCIDeviceID device, unsigned message, TMCIParam flags, TMCIParam params)>;
+
 class TMediaPlayer : public TControl {
 public:
   explicit TMediaPlayer(TComponent* owner);
+  // Closes the device if it is open (MCI_CLOSE, waiting).
   ~TMediaPlayer() override;
 
   TMPDeviceTypes DeviceType() const { return FDeviceType; }
@@ -36,14 +51,63 @@ public:
   int TabOrder() const { return FTabOrder; }
   void SetTabOrder(int value) { FTabOrder = value; }
 
+  // Opens the device by its type name, with FileName as element when it is set, and waits for
+  // the open. An open player is closed first; the open goes ahead whatever that close gave. A
+  // CD-audio device is then set to the tracks/minutes/seconds/frames time format. A failed open
+  // raises EMCIDeviceError with the system's text for the error code.
+  void Open();
+  // Closes the device, waiting; the player is closed afterwards even if the device complained.
+  // Nothing to do when it is not open.
+  void Close();
+  // Plays from the current position to the end and returns at once; the device reports the
+  // completion to the player's window. With AutoRewind, a position at the end of the medium is
+  // first moved back to its start. Raises EMCIDeviceError "No MCI device open" when closed; a
+  // device error is kept in Error() and not raised.
+  void Play();
+  // Stops, waiting until the device has stopped; the device stays open. Raises "No MCI device
+  // open" when closed; a device error is kept in Error() and not raised.
+  void Stop();
+
+  // One-shot wait: the next Open, Close, Play or Stop that sends its command waits for it, and
+  // clears the flag. Play and Stop on a closed player leave it pending.
+  bool Wait() const { return FWait; }
+  void SetWait(bool wait) { FWait = wait; }
+
+  // The open device's MCI identifier, 0 while closed.
+  TMCIDeviceID DeviceID() const { return FDeviceID; }
+  // The MCI error code of the last command sent, 0 when it succeeded.
+  TMCIError Error() const { return FError; }
+  // The last completion report of this player's device (nothing else reacts to it).
+  TMPNotifyValues NotifyValue() const { return FNotifyValue; }
+
+  // The command function of this player. Players take the default one when they are created:
+  // mciSendCommandA, or the one set with SetDefaultCommand (an empty function restores
+  // mciSendCommandA). Tests set the default around the creation of a form whose stored layout
+  // makes players, to record and script the exact command sequence.
+  void SetCommand(TMCICommand command);
+  static void SetDefaultCommand(TMCICommand command);
+
   static const TClassInfo& StaticClassInfo();
   const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
 private:
+  friend struct TMediaPlayerWindow;
+  TMCIError Send(unsigned message, TMCIParam flags, void* params);
+  TMCIParam TakeWait();
+  void CheckOpen() const;
+  void Notified(TMCIDeviceID device, unsigned code);
+
   TMPDeviceTypes FDeviceType = dtAutoSelect;
   std::string FFileName;
   bool FAutoOpen = false;
   bool FAutoRewind = true;
   bool FShareable = false;
   int FTabOrder = -1;
+
+  TMCICommand FCommand;
+  TMCIDeviceID FDeviceID = 0;
+  TMCIError FError = 0;
+  bool FWait = false;
+  TMPNotifyValues FNotifyValue = nvNone;
+  HWND FNotifyWindow = nullptr;  // owned: the hidden window that receives completion reports
 };

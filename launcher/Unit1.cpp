@@ -39,6 +39,21 @@ const TClassInfo& TStartForm::StaticClassInfo() {
 }
 
 void TStartForm::FormCreate(TObject*) {
+  // Open both media devices. Each open stands alone, so that either device may be missing
+  // without costing the other.
+  FSoundReady = false;
+  try {
+    SoundPlayer->Open();
+    FSoundReady = true;
+  } catch (const EMCIDeviceError&) {
+    // No wave-audio device, or no playable "Click.dat": the buttons stay silent on purpose.
+  }
+  try {
+    CDPlayer->Open();
+  } catch (const EMCIDeviceError&) {
+    // No CD-audio device (or it is in use elsewhere): silent on purpose; Play CD tries again.
+  }
+
   // Centre the window 13 pixels above the middle of the screen, before it is first shown.
   const int width = Width(), height = Height();
   const TWindowOrigin origin =
@@ -67,11 +82,35 @@ void TStartForm::ExitButtonClick(TObject*) {
 
 void TStartForm::ExitButtonMousePress(TObject*) { PlayClickSound(); }
 
-void TStartForm::PlayClickSound() {}
+// Starts the click and returns at once. A press while the click still sounds lets it go on
+// (the player rewinds only a sound that has ended). A player that opened stays open until the
+// window is destroyed, so this play cannot meet a closed device, and play raises no device errors.
+void TStartForm::PlayClickSound() {
+  if (FSoundReady) SoundPlayer->Play();
+}
 
-void TStartForm::StopCDAudio() {}
+// Stops CD audio and waits until the device has stopped, before a program starts or the window
+// closes.
+void TStartForm::StopCDAudio() {
+  try {
+    CDPlayer->SetWait(true);
+    CDPlayer->Stop();
+  } catch (const EMCIDeviceError&) {
+    // The CD-audio device is not open: there is nothing to stop, silently on purpose. The wait
+    // flag stays pending for the next command, the open of Play CD, which waits anyway.
+  }
+}
 
-void TStartForm::PlayMusicButtonClick(TObject*) {}
+// Opens the CD-audio device anew (closing it first if open) and plays the disc from where the
+// device stands to its end, without waiting.
+void TStartForm::PlayMusicButtonClick(TObject*) {
+  try {
+    CDPlayer->Open();
+    CDPlayer->Play();
+  } catch (const EMCIDeviceError&) {
+    // No CD-audio device or no disc: nothing plays, silently on purpose; the next click tries again.
+  }
+}
 
 // --- launch actions -----------------------------------------------------------------------
 // Each action stops CD audio first, whatever follows. Nothing is remembered between clicks, and

@@ -40,8 +40,11 @@ public:
   const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
 private:
+  // True once SoundPlayer has opened at creation; then every press clicks. Never goes back.
   bool FSoundReady = false;
+  // Plays the click when the sound device is ready; returns at once.
   void PlayClickSound();
+  // Stops CD audio, waiting for the stop; drops the failure of a device that is not open.
   void StopCDAudio();
   // The first of the drive letters C to G that, followed by `suffix` (":\folder\file"),
   // names an existing file: that path, or empty when no drive holds it.

@@ -69,7 +69,7 @@ class Bench:
             raise RuntimeError("Xvfb did not start")
         self.display = ":" + number
         self.env = dict(os.environ, DISPLAY=self.display, WINEPREFIX=WINEPREFIX, WINEDEBUG="-all",
-                        WINEDLLOVERRIDES="mscoree,mshtml=")
+                        WINEDLLOVERRIDES="mscoree,mshtml=", HOME=null_sound_home())
         ensure_prefix(self.env)
         # A fresh Wine server for this screen: the server keeps the screen size of the display it
         # first met. It and its services start with their output sent nowhere, so they hold no
@@ -86,14 +86,18 @@ class Bench:
         self.processes.append(proc)
         return proc
 
-    def start_launcher(self, cwd=None, exe=None):
-        """Starts launcher.exe from cwd (a copy of the program and Click.dat is made there)."""
+    def start_launcher(self, cwd=None, exe=None, click=True):
+        """Starts launcher.exe from cwd (a copy of the program, and of Click.dat unless click is
+        False, is made there)."""
         exe = exe or LAUNCHER_EXE
         if cwd:
             os.makedirs(cwd, exist_ok=True)
             local = os.path.join(cwd, "launcher.exe")
             if os.path.abspath(exe) != os.path.abspath(local):
                 shutil.copy(exe, local)
+                sound = os.path.join(os.path.dirname(exe), "Click.dat")
+                if click and os.path.exists(sound):
+                    shutil.copy(sound, os.path.join(cwd, "Click.dat"))
             exe = local
         return self.start(exe, cwd=cwd)
 
@@ -190,6 +194,16 @@ class Bench:
                        check=False)
         self.xvfb.terminate()
         self.xvfb.wait()
+
+
+def null_sound_home():
+    """A home folder whose ALSA configuration plays sound into the null device, in real time and
+    without a sound card (Wine's sound driver reads it from the program's HOME)."""
+    home = os.path.join(_work_dir(), "home")
+    os.makedirs(home, exist_ok=True)
+    with open(os.path.join(home, ".asoundrc"), "w") as f:
+        f.write("pcm.!default { type null }\n")
+    return home
 
 
 def _work_dir():

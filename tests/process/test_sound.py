@@ -1,0 +1,105 @@
+"""The click sound and CD audio of the real launcher under Wine.
+
+Sound goes to ALSA's null device through its file plugin, which also writes every opening of the
+device to a file of its own ("sound.raw", "sound.raw.0001", ...): each play of the click leaves one
+file holding the samples that were played. Wine has no CD drive here, so the CD-audio device never
+opens.
+"""
+import glob
+import os
+import struct
+
+from harness import BenchTestCase, LAUNCHER_EXE, wait_until
+
+# Centres of the buttons in the window's client area.
+INSTALL, PLAY_CD, EXIT = (540, 60), (540, 252), (540, 388)
+
+
+def click_samples_size():
+    """The byte count of the samples in the Click.dat that the build put beside the launcher."""
+    with open(os.path.join(os.path.dirname(LAUNCHER_EXE), "Click.dat"), "rb") as f:
+        data = f.read()
+    assert data[:4] == b"RIFF" and data[8:12] == b"WAVE", "Click.dat is not a wave file"
+    at = 12
+    while at + 8 <= len(data):
+        chunk, size = data[at:at + 4], struct.unpack("<I", data[at + 4:at + 8])[0]
+        if chunk == b"data":
+            return size
+        at += 8 + size + (size & 1)
+    raise AssertionError("Click.dat has no data chunk")
+
+
+class SoundTestCase(BenchTestCase):
+    def setUp(self):
+        super().setUp()
+        home = os.path.join(self.bench.scratch, "home")
+        self.recorded = os.path.join(self.bench.scratch, "sound")
+        os.makedirs(home)
+        os.makedirs(self.recorded)
+        with open(os.path.join(home, ".asoundrc"), "w") as f:
+            f.write('pcm.!default { type file slave.pcm "null" file "%s" format "raw" truncate false }\n'
+                    % os.path.join(self.recorded, "sound.raw"))
+        self.bench.env["HOME"] = home
+        self.disc = os.path.join(self.bench.scratch, "disc")
+
+    def plays(self):
+        """The byte counts of the plays so far, in order."""
+        files = glob.glob(os.path.join(self.recorded, "sound.raw*"))
+        return [os.path.getsize(f) for f in sorted(files, key=lambda f: (len(f), f))]
+
+    def press(self, window, button):
+        self.bench.click(window["left"] + button[0], window["top"] + button[1])
+
+    def open_files(self, proc):
+        """The files that the launcher's process holds open."""
+        fds = os.path.join("/proc", str(proc.pid), "fd")
+        names = []
+        for fd in os.listdir(fds):
+            try:
+                names.append(os.readlink(os.path.join(fds, fd)))
+            except OSError:
+                pass
+        return names
+
+    def assert_no_error_box(self):
+        self.assertEqual(self.bench.windows(cls="#32770", text="Computer Zelko & Kolm 97", visible=True), [])
+
+
+class ClickSound(SoundTestCase):
+    def test_every_press_plays_the_whole_click_and_play_cd_without_a_drive_shows_nothing(self):
+        click = click_samples_size()
+        proc = self.bench.start_launcher(cwd=self.disc)
+        window = self.launcher_window()
+        # The sound device opened at start-up with "Click.dat" of the launcher's folder, and stays open.
+        self.assertIn(os.path.realpath(os.path.join(self.disc, "Click.dat")), self.open_files(proc))
+        self.assertEqual(self.plays(), [])
+
+        self.press(window, PLAY_CD)
+        wait_until(lambda: self.plays() == [click], what="one whole click")
+        # A press after the click has ended plays it again from its beginning.
+        self.press(window, PLAY_CD)
+        wait_until(lambda: self.plays() == [click, click], what="a second whole click")
+        self.press(window, INSTALL)
+        wait_until(lambda: self.plays() == [click] * 3, what="a third whole click")
+        # Play CD met no CD-audio device: nothing was shown, and the launcher goes on.
+        self.assert_no_error_box()
+        self.assertTrue(self.bench.windows(cls="TStartForm", visible=True))
+
+        # Exit: the click sounds through the half-second pause, then the program ends.
+        self.press(window, EXIT)
+        self.assertEqual(self.bench.wait_exit(proc), 0)
+        self.assertEqual(self.plays(), [click] * 4)
+
+
+class NoClickDat(SoundTestCase):
+    def test_without_click_dat_the_launcher_is_silent_and_its_buttons_work(self):
+        proc = self.bench.start_launcher(cwd=self.disc, click=False)
+        window = self.launcher_window()
+        self.assertFalse(os.path.exists(os.path.join(self.disc, "Click.dat")))
+        self.assertFalse([name for name in self.open_files(proc) if name.endswith("Click.dat")])
+        for button in (PLAY_CD, INSTALL, PLAY_CD):
+            self.press(window, button)
+        self.assert_no_error_box()
+        self.press(window, EXIT)
+        self.assertEqual(self.bench.wait_exit(proc), 0)
+        self.assertEqual(self.plays(), [])

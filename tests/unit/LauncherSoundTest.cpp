@@ -1,0 +1,343 @@
+// The launcher window's click sound and CD audio: the window read from the real stored layout,
+// its buttons pressed through real pointer messages, against a scripted MCI device and against
+// Wine's own devices.
+#include <gtest/gtest.h>
+
+#include "CaseName.h"
+
+#include <windows.h>
+#include <mmsystem.h>
+
+#include "MediaTestSupport.h"
+#include "TestSupport.h"
+#include "Unit1.h"
+
+namespace {
+
+using TLog = std::vector<std::string>;
+
+const std::string kOpenWave = "0 OPEN WAIT|OPEN_TYPE|OPEN_ELEMENT type=WaveAudio element=Click.dat";
+const std::string kOpenCD = "0 OPEN WAIT|OPEN_TYPE type=CDAudio";
+const std::string kSetTMSF = "CDAudio SET SET_TIME_FORMAT format=TMSF";
+const std::string kStopCD = "CDAudio STOP WAIT";
+const std::string kCloseCD = "CDAudio CLOSE WAIT";
+const TLog kClick = {"WaveAudio STATUS WAIT|STATUS_ITEM item=POSITION", "WaveAudio STATUS WAIT|STATUS_ITEM item=LENGTH",
+                     "WaveAudio PLAY NOTIFY callback=hidden window"};
+const TLog kPlayCD = {"CDAudio STATUS WAIT|STATUS_ITEM item=POSITION", "CDAudio STATUS WAIT|STATUS_ITEM item=LENGTH",
+                      "CDAudio PLAY NOTIFY callback=hidden window"};
+
+TLog Join(std::initializer_list<TLog> parts) {
+  TLog all;
+  for (const TLog& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// Presses and releases through the button's real window, as the pointer does.
+void MoveInside(THighlightButton* b) { SendMessageA(b->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5)); }
+void Press(THighlightButton* b) {
+  MoveInside(b);
+  SendMessageA(b->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+}
+void Release(THighlightButton* b) { SendMessageA(b->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5)); }
+void Click(THighlightButton* b) {
+  Press(b);
+  Release(b);
+}
+// A press that ends outside the button: the click sounds, no action runs.
+void PressAndLeave(THighlightButton* b) {
+  Press(b);
+  SendMessageA(b->Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(-1, -1));
+  SendMessageA(b->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(-1, -1));
+}
+
+// The launcher window over a scripted MCI. The script is set before Create(), which reads the
+// stored layout (whose players take the scripted device) and runs FormCreate.
+class LauncherSound : public testing::Test {
+protected:
+  void Create() {
+    form = new TStartForm(Application);
+    form->Load();
+  }
+  void TearDown() override { delete form; }
+  TScriptedDevice& Wave() { return mci.Devices["WaveAudio"]; }
+  TScriptedDevice& CD() { return mci.Devices["CDAudio"]; }
+  // Error boxes (captioned with the application title) seen by the answerer.
+  static int ErrorBoxes(const TModalBoxAnswerer& answerer) {
+    int n = 0;
+    for (const TSeenBox& box : answerer.Seen) n += box.Caption == Application->Title();
+    return n;
+  }
+
+  TScriptedMci mci;
+  TStartForm* form = nullptr;
+};
+
+struct TPressCase {
+  std::string Name;
+  THighlightButton* TStartForm::*Button;
+  DWORD_PTR Position, Length;
+  TLog Expected;
+};
+
+void PrintTo(const TPressCase& row, std::ostream* out) { *out << row.Name; }
+
+class ButtonPress : public LauncherSound, public testing::WithParamInterface<TPressCase> {};
+
+TEST_P(ButtonPress, Clicks) {
+  const TPressCase& row = GetParam();
+  Create();
+  EXPECT_EQ(mci.Take(), (TLog{kOpenWave, kOpenCD, kSetTMSF}));
+  Wave().Position = row.Position;
+  Wave().Length = row.Length;
+  PressAndLeave(form->*row.Button);
+  EXPECT_EQ(mci.Take(), row.Expected);
+}
+
+const TLog kRewoundClick = {"WaveAudio STATUS WAIT|STATUS_ITEM item=POSITION",
+                            "WaveAudio STATUS WAIT|STATUS_ITEM item=LENGTH", "WaveAudio SEEK WAIT|SEEK_TO_START",
+                            "WaveAudio PLAY NOTIFY callback=hidden window"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Launcher, ButtonPress,
+    testing::Values(TPressCase{"install", &TStartForm::InstallButton, 0, 40, kClick},
+                    TPressCase{"run", &TStartForm::RunButton, 0, 40, kClick},
+                    TPressCase{"play_cd", &TStartForm::PlayMusicButton, 0, 40, kClick},
+                    TPressCase{"mtropolis", &TStartForm::MTROP, 0, 40, kClick},
+                    TPressCase{"exit", &TStartForm::ExitButton, 0, 40, kClick},
+                    TPressCase{"during_the_click_it_goes_on", &TStartForm::RunButton, 39, 40, kClick},
+                    TPressCase{"after_the_click_ended_it_starts_again", &TStartForm::RunButton, 40, 40,
+                               kRewoundClick}),
+    CaseName());
+
+struct TClickCase {
+  std::string Name;
+  THighlightButton* TStartForm::*Button;
+  TLog Expected;  // after the press's click
+};
+
+void PrintTo(const TClickCase& row, std::ostream* out) { *out << row.Name; }
+
+class ButtonClick : public LauncherSound, public testing::WithParamInterface<TClickCase> {};
+
+// A whole click with CD audio open: the click at the press, then the button's action. An action
+// that starts a program stops CD audio, waiting, before it does anything else (any box it shows
+// comes after the stop).
+TEST_P(ButtonClick, RunsItsMediaSteps) {
+  const TClickCase& row = GetParam();
+  Create();
+  Wave().Length = 40;
+  CD().Length = 1000;
+  mci.Take();
+  TModalBoxAnswerer answerer;
+  std::vector<size_t> logAtBox;
+  answerer.Answer = [&](HWND box) {
+    logAtBox.push_back(mci.Log.size());
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+  };
+  Click(form->*row.Button);
+  EXPECT_EQ(mci.Log, Join({kClick, row.Expected}));
+  for (size_t at : logAtBox) EXPECT_EQ(at, mci.Log.size()) << "a box came before the media steps ended";
+  EXPECT_EQ(ErrorBoxes(answerer), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Launcher, ButtonClick,
+    testing::Values(TClickCase{"install_stops_cd_audio", &TStartForm::InstallButton, {kStopCD}},
+                    TClickCase{"run_stops_cd_audio", &TStartForm::RunButton, {kStopCD}},
+                    TClickCase{"mtropolis_stops_cd_audio", &TStartForm::MTROP, {kStopCD}},
+                    TClickCase{"exit_closes_and_the_close_stops_cd_audio", &TStartForm::ExitButton, {kStopCD}},
+                    TClickCase{"play_cd_reopens_and_plays_without_a_stop", &TStartForm::PlayMusicButton,
+                               Join({{kCloseCD, kOpenCD, kSetTMSF}, kPlayCD})}),
+    CaseName());
+
+TEST_F(LauncherSound, PlayCDWhilePlayingClosesReopensAndPlaysAgain) {
+  Create();
+  CD().Length = 1000;
+  form->PlayMusicButtonClick(form->PlayMusicButton);
+  CD().Position = 120;  // playing
+  mci.Take();
+  form->PlayMusicButtonClick(form->PlayMusicButton);
+  EXPECT_EQ(mci.Take(), Join({{kCloseCD, kOpenCD, kSetTMSF}, kPlayCD}));
+}
+
+TEST_F(LauncherSound, CloseStopsCDAudioAndDestructionClosesBothDevices) {
+  Create();
+  mci.Take();
+  form->Close();
+  EXPECT_EQ(mci.Take(), TLog{kStopCD});
+  delete form;
+  form = nullptr;
+  // The window destroys its components newest first: CDPlayer before SoundPlayer.
+  EXPECT_EQ(mci.Take(), (TLog{kCloseCD, "WaveAudio CLOSE WAIT"}));
+}
+
+// A scripted walk: the CD-audio device is missing at start-up and comes later.
+TEST_F(LauncherSound, CDAudioMissingAtStartThenAvailable) {
+  CD().Fail[MCI_OPEN] = MCIERR_CANNOT_LOAD_DRIVER;
+  Wave().Length = 40;
+  TModalBoxAnswerer answerer;
+  Create();
+  EXPECT_EQ(mci.Take(), (TLog{kOpenWave, kOpenCD + " -> 266"}));
+
+  // The sound opened all the same: a press clicks. The stops of Install and of the close meet
+  // a closed player and their failure is dropped: no command, no box.
+  Click(form->InstallButton);
+  EXPECT_EQ(mci.Take(), kClick);
+  form->Close();
+  EXPECT_EQ(mci.Take(), TLog{});
+
+  // The drive is back: Play CD opens and plays. The wait flag that the failed stops left
+  // pending goes with the open, so the play does not wait.
+  CD().Fail.clear();
+  CD().Length = 1000;
+  form->PlayMusicButtonClick(form->PlayMusicButton);
+  EXPECT_EQ(mci.Take(), Join({{kOpenCD, kSetTMSF}, kPlayCD}));
+  // From then on, a program start stops it.
+  Click(form->InstallButton);
+  EXPECT_EQ(mci.Take(), Join({kClick, {kStopCD}}));
+  EXPECT_EQ(ErrorBoxes(answerer), 0);
+}
+
+TEST_F(LauncherSound, WaveAudioMissingAtStartLeavesEveryPressSilent) {
+  Wave().Fail[MCI_OPEN] = MCIERR_FILE_NOT_FOUND;
+  CD().Length = 1000;
+  TModalBoxAnswerer answerer;
+  Create();
+  // The CD-audio open does not depend on the sound's.
+  EXPECT_EQ(mci.Take(), (TLog{kOpenWave + " -> 275", kOpenCD, kSetTMSF}));
+  Wave().Fail.clear();  // a later chance changes nothing: the sound is never opened again
+  for (THighlightButton* b : {form->InstallButton, form->RunButton, form->MTROP, form->PlayMusicButton, form->ExitButton})
+    PressAndLeave(b);
+  EXPECT_EQ(mci.Take(), TLog{});
+  form->PlayMusicButtonClick(form->PlayMusicButton);
+  EXPECT_EQ(mci.Take(), Join({{kCloseCD, kOpenCD, kSetTMSF}, kPlayCD}));
+  EXPECT_EQ(ErrorBoxes(answerer), 0);
+}
+
+TEST_F(LauncherSound, PlayCDFailuresShowNothing) {
+  TModalBoxAnswerer answerer;
+  Create();
+  CD().Length = 1000;
+  // The play fails: kept in the player, nothing shown.
+  CD().Fail[MCI_PLAY] = MCIERR_HARDWARE;
+  mci.Take();
+  form->PlayMusicButtonClick(form->PlayMusicButton);
+  EXPECT_EQ(mci.Take().back(), "CDAudio PLAY NOTIFY callback=hidden window -> 262");
+  EXPECT_EQ(form->CDPlayer->Error(), static_cast<TMCIError>(MCIERR_HARDWARE));
+  // The disc is gone: the reopen fails after the close, so the play is skipped and the player
+  // is closed; the next stop has nothing to stop.
+  CD().Fail[MCI_OPEN] = MCIERR_CANNOT_LOAD_DRIVER;
+  form->PlayMusicButtonClick(form->PlayMusicButton);
+  EXPECT_EQ(mci.Take(), (TLog{kCloseCD, kOpenCD + " -> 266"}));
+  form->Close();
+  EXPECT_EQ(mci.Take(), TLog{});
+  // Each click tries the open again.
+  form->PlayMusicButtonClick(form->PlayMusicButton);
+  EXPECT_EQ(mci.Take(), TLog{kOpenCD + " -> 266"});
+  EXPECT_EQ(ErrorBoxes(answerer), 0);
+}
+
+TEST_F(LauncherSound, OtherErrorsOfAHandlerReachTheErrorBox) {
+  Create();
+  Wave().Before = [](unsigned message) {
+    if (message == MCI_PLAY) throw Exception("The sound card is on fire");
+  };
+  TModalBoxAnswerer answerer;
+  Press(form->InstallButton);
+  Release(form->InstallButton);
+  ASSERT_EQ(ErrorBoxes(answerer), 1);
+  EXPECT_EQ(answerer.Seen[0].Text, "The sound card is on fire.");
+  // The button stays held through the failed press, so the release still clicks: Install stops
+  // CD audio.
+  EXPECT_EQ(mci.Log.back(), kStopCD);
+}
+
+TEST_F(LauncherSound, OtherErrorsOfTheOpeningStepsReachTheErrorBoxAndSkipTheCentring) {
+  CD().Before = [](unsigned message) {
+    if (message == MCI_OPEN) throw Exception("Out of drive letters");
+  };
+  Wave().Length = 40;
+  TModalBoxAnswerer answerer;
+  Create();
+  ASSERT_EQ(ErrorBoxes(answerer), 1);
+  EXPECT_EQ(answerer.Seen[0].Text, "Out of drive letters.");
+  // Shown at its stored place, not centred.
+  EXPECT_EQ(form->Left(), 17);
+  EXPECT_EQ(form->Top(), 5);
+  // The sound had opened before: presses click.
+  mci.Take();
+  PressAndLeave(form->ExitButton);
+  EXPECT_EQ(mci.Take(), kClick);
+}
+
+TEST_F(LauncherSound, CompletionReportsChangeNothingVisible) {
+  Create();
+  Wave().Length = 40;
+  form->Show();
+  PumpMessages();
+  mci.Take();
+  PressAndLeave(form->RunButton);
+  ASSERT_NE(mci.LastCallback, nullptr);
+  PumpMessages();
+  std::vector<HWND> windows = {form->Handle()};
+  for (THighlightButton* b : {form->InstallButton, form->RunButton, form->MTROP, form->PlayMusicButton, form->ExitButton})
+    windows.push_back(b->Handle());
+  for (HWND w : windows) ClearRepaint(w);
+  PostMessageA(mci.LastCallback, MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL, mci.OpenedId["WaveAudio"]);
+  PumpMessages();
+  EXPECT_EQ(form->SoundPlayer->NotifyValue(), nvSuccessful);
+  for (HWND w : windows) EXPECT_FALSE(RepaintPending(w));
+  EXPECT_EQ(mci.Take(), kClick);
+}
+
+}  // namespace
+
+// --- Wine's own devices -------------------------------------------------------------------------
+
+namespace {
+
+class LauncherSoundOnWine : public testing::Test {
+protected:
+  void TearDown() override { delete form; }
+  void Create() {
+    form = new TStartForm(Application);
+    form->Load();
+  }
+  TStartForm* form = nullptr;
+};
+
+}  // namespace
+
+TEST_F(LauncherSoundOnWine, PressClicksAndPlayCDWithoutADriveShowsNothing) {
+  TSoundFolder folder(true);
+  TModalBoxAnswerer answerer;
+  Create();
+  // No CD drive under Wine: that open failed silently.
+  EXPECT_EQ(form->CDPlayer->DeviceID(), 0u);
+  ASSERT_NE(form->SoundPlayer->DeviceID(), 0u);
+  PressAndLeave(form->PlayMusicButton);
+  EXPECT_TRUE(PumpUntil([&] { return form->SoundPlayer->NotifyValue() == nvSuccessful; }))
+      << "the click did not play to its end";
+  Click(form->PlayMusicButton);
+  Click(form->InstallButton);
+  form->Close();
+  EXPECT_EQ(form->CDPlayer->DeviceID(), 0u);
+  for (const TSeenBox& box : answerer.Seen) EXPECT_NE(box.Caption, Application->Title()) << box.Text;
+}
+
+TEST_F(LauncherSoundOnWine, WithoutClickDatEveryButtonWorksSilently) {
+  TSoundFolder folder(false);
+  TModalBoxAnswerer answerer;
+  Create();
+  EXPECT_EQ(form->SoundPlayer->DeviceID(), 0u);
+  form->Show();
+  PumpMessages();
+  for (THighlightButton* b : {form->InstallButton, form->RunButton, form->MTROP, form->PlayMusicButton})
+    Click(b);
+  PumpMessages();
+  EXPECT_EQ(form->SoundPlayer->NotifyValue(), nvNone);
+  for (const TSeenBox& box : answerer.Seen) EXPECT_NE(box.Caption, Application->Title()) << box.Text;
+  // Exit still closes the window (here it is not the main window, so it hides).
+  Click(form->ExitButton);
+  EXPECT_FALSE(IsWindowVisible(form->Handle()));
+}
