@@ -7,6 +7,7 @@
 #include "CaseName.h"
 
 #include <windows.h>
+#include <mmsystem.h>
 
 #include <ostream>
 #include <set>
@@ -15,6 +16,7 @@
 
 #include "Dialogs.h"
 #include "LaunchSystem.h"
+#include "MediaTestSupport.h"
 #include "TestSupport.h"
 #include "Unit1.h"
 
@@ -380,3 +382,46 @@ TEST(PlatformStart, ReportsTheSystemErrorOfAFailedStart) {
   const unsigned long error = PlatformLaunchSystem().Start("Q:\\nowhere\\missing.exe zelko97.app", SW_SHOWNORMAL);
   EXPECT_TRUE(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) << error;
 }
+
+// --- CD audio stops first -----------------------------------------------------------------------
+
+namespace {
+
+// The launcher window over a scripted CD-audio device whose stop is logged with the system calls.
+class CdStopsFirst : public LaunchActionsBase, public testing::TestWithParam<TLaunchCase> {
+protected:
+  void SetUp() override {
+    Mci.Devices["CDAudio"].Before = [this](unsigned message) {
+      if (message == MCI_STOP) Record("cd stop");
+    };
+    SetUpActions();  // the form's players take the scripted device
+    Mci.Take();
+  }
+  void TearDown() override { TearDownActions(); }
+  TScriptedMci Mci;
+};
+
+}  // namespace
+
+TEST_P(CdStopsFirst, BeforeTheProbeTheStartAndTheDialog) {
+  const TLaunchCase& row = GetParam();
+  Present = row.Present;
+  Click(row.Handler);
+  EXPECT_EQ(Log, Then({"cd stop"}, row.Expected));
+  // The stop waits until the device has stopped, and asks for no report.
+  const std::vector<std::string> commands = Mci.Take();
+  ASSERT_FALSE(commands.empty());
+  EXPECT_EQ(commands.front(), "CDAudio STOP WAIT");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, CdStopsFirst,
+    testing::Values(TLaunchCase{"install", hInstall, {}, 0, {Start("Setup.exe")}},
+                    TLaunchCase{"run_found", hRun, {Viewer('C')}, 0,
+                                {Probe(Viewer('C')), Start("C:\\Zelko97\\viwin.exe zelko97.app")}},
+                    TLaunchCase{"run_not_found", hRun, {}, 0, Then(ProbesUpTo(kViewer, 'G'), {Dialog(kViewerMessage)})},
+                    TLaunchCase{"mtropolis_found", hMTrop, {MTrop('E')}, 0,
+                                Then(ProbesUpTo(kMTrop, 'E'), {Start("E:\\mtrop95\\mtplay95.exe")})},
+                    TLaunchCase{"mtropolis_not_found", hMTrop, {}, 0,
+                                Then(ProbesUpTo(kMTrop, 'G'), {Dialog(kMTropMessage)})}),
+    CaseName());
