@@ -50,6 +50,8 @@ public:
 
   // Returns the log and clears it.
   std::vector<std::string> Take();
+  // How many devices are open now.
+  std::size_t OpenCount() const { return FOpen.size(); }
 
 private:
   TMCIError Answer(TMCIDeviceID device, unsigned message, TMCIParam flags, TMCIParam params);

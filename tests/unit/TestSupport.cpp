@@ -91,3 +91,49 @@ TForm* NewHostForm(int left, int top, int width, int height) {
   PumpMessages();
   return form;
 }
+
+#include <winternl.h>
+
+namespace {
+// One entry of the GDI handle table that the process environment block points to; the same
+// layout on Windows and Wine (24 bytes on x86_64, 16 on x86). A non-zero type marks a live object.
+struct TGdiHandleEntry {
+  void* Object;
+  ULONG Owner;
+  USHORT Unique;
+  UCHAR Type;
+  UCHAR Flags;
+  void* UserPointer;
+};
+constexpr size_t kGdiHandleTableEntries = 0x10000;
+#ifdef _WIN64
+constexpr size_t kPebGdiSharedHandleTable = 0xF8;
+#else
+constexpr size_t kPebGdiSharedHandleTable = 0x94;
+#endif
+
+BOOL CALLBACK CountWindow(HWND hwnd, LPARAM count) {
+  ++*reinterpret_cast<unsigned*>(count);
+  EnumChildWindows(hwnd, [](HWND, LPARAM c) -> BOOL { ++*reinterpret_cast<unsigned*>(c); return TRUE; }, count);
+  return TRUE;
+}
+}  // namespace
+
+unsigned GdiObjectCount() {
+  if (DWORD n = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)) return n;
+  PEB* peb = NtCurrentTeb()->ProcessEnvironmentBlock;
+  const auto* table = *reinterpret_cast<TGdiHandleEntry* const*>(reinterpret_cast<const char*>(peb) +
+                                                                  kPebGdiSharedHandleTable);
+  if (!table) return 0;
+  unsigned live = 0;
+  for (size_t i = 0; i < kGdiHandleTableEntries; ++i)
+    if (table[i].Type) ++live;
+  return live;
+}
+
+unsigned UserObjectCount() {
+  if (DWORD n = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS)) return n;
+  unsigned windows = 0;
+  EnumThreadWindows(GetCurrentThreadId(), CountWindow, reinterpret_cast<LPARAM>(&windows));
+  return windows;
+}

@@ -47,3 +47,9 @@ class TForm;
 // A plain borderless form with no stored layout, shown at (left, top) of the test display, to
 // carry controls under test. Destroying it destroys the controls it owns.
 TForm* NewHostForm(int left = 0, int top = 0, int width = 320, int height = 240);
+
+// Live GDI objects and USER objects of this process. GetGuiResources where the system counts
+// them; under Wine, which answers 0 there, the GDI objects in use in the process's shared handle
+// table and the windows of this thread.
+unsigned GdiObjectCount();
+unsigned UserObjectCount();

@@ -1,0 +1,221 @@
+// Long use: the launcher window read from the real stored layout takes thousands of random but
+// reproducible pointer messages, delivered as the system delivers them (to the capture holder, or
+// to the window under the pointer, in that window's coordinates). After every message the
+// buttons' state rules hold and no error has escaped; GDI and USER objects do not grow; every
+// media device opened is closed with the window.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "LaunchSystem.h"
+#include "MediaTestSupport.h"
+#include "TestSupport.h"
+#include "Unit1.h"
+
+namespace {
+
+constexpr int kMessages = 12000;
+constexpr unsigned kSeed = 1997;
+
+class Soak : public testing::Test {
+protected:
+  void SetUp() override {
+    Mci.Devices["WaveAudio"].Length = 10;  // the click has "ended" at every press: each one rewinds
+    FSaved = LaunchSystem();
+    // Both programs are found, so no dialog is expected: any modal box is an escaped error.
+    LaunchSystem().FileExists = [](const std::string& path) {
+      return path == "D:\\Zelko97\\viwin.exe" || path == "E:\\mtrop95\\mtplay95.exe";
+    };
+    LaunchSystem().Start = [this](const std::string& commandLine, int) {
+      Started.push_back(commandLine);
+      return 0ul;
+    };
+    Form = new TStartForm(Application);
+    Form->Load();
+    // Exit's half-second pause and close would turn the soak into minutes; its click is counted
+    // instead, like every other button's action.
+    Form->ExitButton->SetOnClick([this](TObject*) { ++ExitClicks; });
+    Form->Show();
+    PumpMessages();
+    Buttons = {Form->InstallButton, Form->PlayMusicButton, Form->ExitButton, Form->RunButton, Form->MTROP};
+  }
+  void TearDown() override {
+    delete Form;
+    LaunchSystem() = FSaved;
+  }
+
+  // Delivers one pointer message at client point (x, y) of the form, as the system would.
+  void Deliver(unsigned msg, WPARAM keys, int x, int y) {
+    HWND target = GetCapture();
+    if (!target) {
+      target = Form->Handle();
+      for (THighlightButton* b : Buttons)
+        if (x >= b->Left() && x < b->Left() + b->Width() && y >= b->Top() && y < b->Top() + b->Height())
+          target = b->Handle();
+    }
+    POINT p{x, y};
+    MapWindowPoints(Form->Handle(), target, &p, 1);
+    LastTarget = target;
+    SendMessageA(target, msg, keys, MAKELPARAM(static_cast<short>(p.x), static_cast<short>(p.y)));
+  }
+
+  void CheckInvariants(int step, unsigned msg) {
+    for (THighlightButton* b : Buttons) {
+      SCOPED_TRACE(testing::Message() << "step " << step << " message " << msg << " " << b->Name());
+      // A push button shows its pressed look only while a press on it is held.
+      if (b->Selected()) {
+        ASSERT_TRUE(b->MouseHeld());
+      }
+      // Held and lit means pressed.
+      if (b->MouseHeld() && b->Highlighted()) {
+        ASSERT_TRUE(b->Selected());
+      }
+      // The capture is held only by a lit or held button.
+      if (b->HoldsCapture()) {
+        ASSERT_TRUE(b->Highlighted() || b->MouseHeld());
+      }
+      // A release that reaches a button ends its press.
+      const bool release = msg == WM_LBUTTONUP || msg == WM_RBUTTONUP || msg == WM_MBUTTONUP;
+      if (release && LastTarget == b->Handle()) {
+        ASSERT_FALSE(b->MouseHeld());
+        ASSERT_FALSE(b->Selected());
+        ASSERT_FALSE(b->HoldsCapture());
+      }
+    }
+    ASSERT_TRUE(Answerer.Seen.empty()) << "a modal box appeared: " << Answerer.Seen[0].Caption << ": "
+                                       << Answerer.Seen[0].Text;
+  }
+
+  // Brings the window to the same resting state for a count of objects: pointer away from every
+  // button, everything repainted once (the canvases keep the pen and brush they drew with last).
+  void Settle() {
+    Deliver(WM_MOUSEMOVE, 0, -40, -40);
+    RedrawWindow(Form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    PumpMessages();
+  }
+
+  TScriptedMci Mci;
+  TModalBoxAnswerer Answerer;
+  TStartForm* Form = nullptr;
+  std::vector<THighlightButton*> Buttons;
+  std::vector<std::string> Started;
+  int ExitClicks = 0;
+  HWND LastTarget = nullptr;
+
+private:
+  TLaunchSystem FSaved;
+};
+
+}  // namespace
+
+TEST_F(Soak, RandomPointerInputKeepsEveryButtonConsistentAndLeaksNothing) {
+  std::mt19937 random(kSeed);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  struct TMouseButtonKind {
+    unsigned Down, DoubleClick, Up;
+    WPARAM Key;
+  };
+  const TMouseButtonKind kinds[] = {{WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP, MK_LBUTTON},
+                                    {WM_RBUTTONDOWN, WM_RBUTTONDBLCLK, WM_RBUTTONUP, MK_RBUTTON},
+                                    {WM_MBUTTONDOWN, WM_MBUTTONDBLCLK, WM_MBUTTONUP, MK_MBUTTON}};
+  WPARAM held = 0;  // the mouse buttons physically down
+  int x = 300, y = 200;
+  unsigned gdiAfterWarmUp = 0, userAfterWarmUp = 0;
+  int presses = 0;
+  auto releaseAll = [&] {
+    for (const TMouseButtonKind& kind : kinds)
+      if (held & kind.Key) {
+        held &= ~kind.Key;
+        Deliver(kind.Up, held, x, y);
+      }
+  };
+  for (int step = 0; step < kMessages; ++step) {
+    // Mostly moves, near a button half the time; sometimes far outside the window.
+    unsigned msg = WM_MOUSEMOVE;
+    const int what = pick(10);
+    if (what < 6) {
+      if (pick(2) == 0) {
+        THighlightButton* b = Buttons[pick(5)];
+        x = b->Left() - 3 + pick(b->Width() + 6);
+        y = b->Top() - 3 + pick(b->Height() + 6);
+      } else {
+        x = pick(700) - 50;
+        y = pick(550) - 50;
+      }
+    } else {
+      const TMouseButtonKind& kind = kinds[pick(3)];
+      if (held & kind.Key) {
+        msg = kind.Up;
+        held &= ~kind.Key;
+      } else {
+        msg = pick(4) == 0 ? kind.DoubleClick : kind.Down;
+        held |= kind.Key;
+        ++presses;
+      }
+    }
+    Deliver(msg, held, x, y);
+    PumpMessages();
+    CheckInvariants(step, msg);
+    if (HasFatalFailure()) return;
+    if (step == 99) {
+      releaseAll();
+      Settle();
+      gdiAfterWarmUp = GdiObjectCount();
+      userAfterWarmUp = UserObjectCount();
+    }
+  }
+  releaseAll();
+  Settle();
+  // The soak really pressed and clicked: programs started, and the click was played.
+  EXPECT_GT(presses, 1000);
+  EXPECT_GT(Started.size() + static_cast<size_t>(ExitClicks), 50u);
+  EXPECT_EQ(GdiObjectCount(), gdiAfterWarmUp);
+  EXPECT_EQ(UserObjectCount(), userAfterWarmUp);
+  std::printf("soak: %d messages, %d presses, %zu programs started, %d exit clicks; GDI objects %u -> %u, USER "
+              "objects %u -> %u\n",
+              kMessages, presses, Started.size(), ExitClicks, gdiAfterWarmUp, GdiObjectCount(), userAfterWarmUp,
+              UserObjectCount());
+  // Every device opened is closed with the window.
+  EXPECT_GT(Mci.OpenCount(), 0u);
+  delete Form;
+  Form = nullptr;
+  EXPECT_EQ(Mci.OpenCount(), 0u);
+}
+
+TEST_F(Soak, RepaintsLeakNothing) {
+  auto repaint = [&] {
+    RedrawWindow(Form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  };
+  // The pressed and lit look, with the frame lines and the glyph offset, besides the plain ones.
+  SendMessageA(Form->RunButton->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+  SendMessageA(Form->RunButton->Handle(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+  for (int i = 0; i < 10; ++i) repaint();
+  const unsigned gdi = GdiObjectCount(), user = UserObjectCount();
+  for (int i = 0; i < 10000; ++i) repaint();
+  EXPECT_EQ(GdiObjectCount(), gdi);
+  EXPECT_EQ(UserObjectCount(), user);
+  std::printf("repaints: 10,000 of the window and its buttons; GDI objects %u -> %u, USER objects %u -> %u\n", gdi,
+              GdiObjectCount(), user, UserObjectCount());
+}
+
+// The real wave-audio device: the sound player's device is closed with the window, so the same
+// file opens exclusively again afterwards (a leaked device would hold it).
+TEST(SoakDevices, RealClickDeviceIsClosedWithTheWindow) {
+  TSoundFolder folder(true);
+  auto* form = new TStartForm(Application);
+  form->Load();
+  ASSERT_NE(form->SoundPlayer->DeviceID(), 0u) << "Click.dat did not open";
+  SendMessageA(form->InstallButton->Handle(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+  delete form;
+  MCI_OPEN_PARMSA open{};
+  open.lpstrDeviceType = "WaveAudio";
+  open.lpstrElementName = "Click.dat";
+  ASSERT_EQ(mciSendCommandA(0, MCI_OPEN, MCI_WAIT | MCI_OPEN_TYPE | MCI_OPEN_ELEMENT, reinterpret_cast<DWORD_PTR>(&open)),
+            0u);
+  mciSendCommandA(open.wDeviceID, MCI_CLOSE, MCI_WAIT, 0);
+}
