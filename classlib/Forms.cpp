@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <cstdio>
+#include <cstdint>
 
 TScreen Screen;
 TApplication* Application = nullptr;
@@ -316,8 +316,13 @@ std::string LastChanceText(const std::exception& error) {
   const char* file = path;
   for (const char* p = path; *p; ++p)
     if (*p == '\\' || *p == '/') file = p + 1;
-  char address[32];
-  std::snprintf(address, sizeof address, "%p", e ? e->ExceptAddr() : nullptr);
+  // The code address in hexadecimal, as wide as a pointer. Formatted by hand: the printf family
+  // would bring the C library's whole formatter into the program for this one number.
+  char address[2 * sizeof(void*) + 1];
+  auto value = reinterpret_cast<std::uintptr_t>(e ? e->ExceptAddr() : nullptr);
+  for (int i = static_cast<int>(2 * sizeof(void*)) - 1; i >= 0; --i, value >>= 4)
+    address[i] = "0123456789ABCDEF"[value & 0xF];
+  address[2 * sizeof(void*)] = '\0';
   std::string text = std::string("Exception ") + (e ? e->ClassName() : "Exception") + " in module " + file + " at " +
                      address + ".\n\n" + error.what();
   if (text.back() != '.') text += '.';
