@@ -1,5 +1,7 @@
 #include "Forms.h"
 
+#include "PackedBmp.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -20,7 +22,13 @@ int TScreen::PixelsPerInch() const {
 
 namespace {
 
-std::vector<std::uint8_t> ResourceBytes(const std::string& name) {
+// The bytes of a resource where the loader mapped them: valid while the program runs.
+struct TResourceView {
+  const std::uint8_t* Bytes;
+  std::size_t Size;
+};
+
+TResourceView FindResourceBytes(const std::string& name) {
   HMODULE module = GetModuleHandleA(nullptr);
   HRSRC res = FindResourceA(module, name.c_str(), reinterpret_cast<LPCSTR>(RT_RCDATA));
   if (!res) throw EReadError("Resource " + name + " not found");
@@ -28,7 +36,26 @@ std::vector<std::uint8_t> ResourceBytes(const std::string& name) {
   const auto* bytes = static_cast<const std::uint8_t*>(LockResource(data));
   DWORD size = SizeofResource(module, res);
   if (!bytes) throw EReadError("Resource " + name + " cannot be loaded");
-  return std::vector<std::uint8_t>(bytes, bytes + size);
+  return {bytes, size};
+}
+
+// A file stored beside the layout: a packed picture comes back as its BMP file. The result
+// leaves room for the 4-byte count that the layout reader puts in front, so that a 600 x 450
+// picture is neither copied nor given fresh memory twice on its way to the bitmap.
+std::vector<std::uint8_t> ResourceFile(const std::string& name) {
+  const TResourceView view = FindResourceBytes(name);
+  std::vector<std::uint8_t> file;
+  try {
+    if (IsPackedBmp(view.Bytes, view.Size)) {
+      UnpackBmp(view.Bytes, view.Size, file, 4);
+      return file;
+    }
+  } catch (const EReadError& e) {
+    throw EReadError("Resource " + name + ": " + e.Message());
+  }
+  file.reserve(view.Size + 4);
+  file.assign(view.Bytes, view.Bytes + view.Size);
+  return file;
 }
 
 }  // namespace
@@ -43,10 +70,10 @@ std::string FileResourceName(const std::string& file) {
 }
 
 TLayoutSource ResourceLayout(const std::string& name) {
-  std::vector<std::uint8_t> text = ResourceBytes(name);
+  const TResourceView text = FindResourceBytes(name);
   TLayoutSource source;
-  source.Text.assign(text.begin(), text.end());
-  source.ReadFile = [](const std::string& file) { return ResourceBytes(FileResourceName(file)); };
+  source.Text.assign(text.Bytes, text.Bytes + text.Size);
+  source.ReadFile = [](const std::string& file) { return ResourceFile(FileResourceName(file)); };
   return source;
 }
 
