@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -21,13 +22,6 @@ std::uint32_t Le32(const std::uint8_t* p) {
 
 [[noreturn]] void Bad(const std::string& what) { throw EReadError("Bad packed picture: " + what); }
 
-int Paeth(int a, int b, int c) {
-  const int p = a + b - c;
-  const int pa = p > a ? p - a : a - p, pb = p > b ? p - b : b - p, pc = p > c ? p - c : c - p;
-  if (pa <= pb && pa <= pc) return a;
-  return pb <= pc ? b : c;
-}
-
 // Where the rows of a checked BMP lie, and the filter distance.
 struct TRows {
   std::size_t Offset, Stride, Count, Distance;
@@ -40,27 +34,39 @@ TRows RowsOf(const std::uint8_t* bmp, std::size_t size) {
 }
 
 // Undoes one row's filter in place; `prior` is the row before it, already restored (or null).
+// Unpacking a 600 x 450 picture runs this over 810,000 bytes at every start, so the edges (first
+// pixel, first row) have loops of their own and the Paeth choice is written without jumps.
 void Unfilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* prior, std::size_t n, std::size_t d) {
+  const std::size_t head = std::min(d, n);
+  if (!prior && filter >= 2) {
+    // No row above: up adds nothing, average halves the left byte, Paeth is sub.
+    if (filter == 2) return;
+    if (filter == 3) {
+      for (std::size_t i = d; i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + (row[i - d] >> 1));
+      return;
+    }
+    filter = 1;
+  }
   switch (filter) {
     case 0: return;
     case 1:
       for (std::size_t i = d; i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + row[i - d]);
       return;
     case 2:
-      if (prior)
-        for (std::size_t i = 0; i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + prior[i]);
+      for (std::size_t i = 0; i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + prior[i]);
       return;
     case 3:
-      for (std::size_t i = 0; i < n; ++i) {
-        const int left = i >= d ? row[i - d] : 0, up = prior ? prior[i] : 0;
-        row[i] = static_cast<std::uint8_t>(row[i] + ((left + up) >> 1));
-      }
+      for (std::size_t i = 0; i < head; ++i) row[i] = static_cast<std::uint8_t>(row[i] + (prior[i] >> 1));
+      for (std::size_t i = d; i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + ((row[i - d] + prior[i]) >> 1));
       return;
     case 4:
-      for (std::size_t i = 0; i < n; ++i) {
-        const int left = i >= d ? row[i - d] : 0, up = prior ? prior[i] : 0;
-        const int corner = i >= d && prior ? prior[i - d] : 0;
-        row[i] = static_cast<std::uint8_t>(row[i] + Paeth(left, up, corner));
+      // With no left neighbour Paeth predicts the byte above.
+      for (std::size_t i = 0; i < head; ++i) row[i] = static_cast<std::uint8_t>(row[i] + prior[i]);
+      for (std::size_t i = d; i < n; ++i) {
+        const int a = row[i - d], b = prior[i], c = prior[i - d];
+        const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+        const int bc = pb <= pc ? b : c;
+        row[i] = static_cast<std::uint8_t>(row[i] + (pa <= pb && pa <= pc ? a : bc));
       }
       return;
   }
