@@ -8,6 +8,7 @@ if(BUILD_TESTING)
   file(GLOB portable_test_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/portable/*.cpp)
   add_executable(portable_tests ${portable_test_sources})
   target_link_libraries(portable_tests PRIVATE portable gtest_main)
-  target_compile_options(portable_tests PRIVATE ${project_warnings})
+  # -Warray-bounds misfires on GCC 12 inside the standard library, as in tests/CMakeLists.txt.
+  target_compile_options(portable_tests PRIVATE ${project_warnings} -Wno-array-bounds -Wno-stringop-overread)
   gtest_discover_tests(portable_tests)
 endif()
