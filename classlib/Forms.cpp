@@ -1,8 +1,10 @@
 #include "Forms.h"
 
+#include "PackedBmp.h"
+
 #include <windows.h>
 
-#include <cstdio>
+#include <cstdint>
 
 TScreen Screen;
 TApplication* Application = nullptr;
@@ -20,7 +22,13 @@ int TScreen::PixelsPerInch() const {
 
 namespace {
 
-std::vector<std::uint8_t> ResourceBytes(const std::string& name) {
+// The bytes of a resource where the loader mapped them: valid while the program runs.
+struct TResourceView {
+  const std::uint8_t* Bytes;
+  std::size_t Size;
+};
+
+TResourceView FindResourceBytes(const std::string& name) {
   HMODULE module = GetModuleHandleA(nullptr);
   HRSRC res = FindResourceA(module, name.c_str(), reinterpret_cast<LPCSTR>(RT_RCDATA));
   if (!res) throw EReadError("Resource " + name + " not found");
@@ -28,7 +36,26 @@ std::vector<std::uint8_t> ResourceBytes(const std::string& name) {
   const auto* bytes = static_cast<const std::uint8_t*>(LockResource(data));
   DWORD size = SizeofResource(module, res);
   if (!bytes) throw EReadError("Resource " + name + " cannot be loaded");
-  return std::vector<std::uint8_t>(bytes, bytes + size);
+  return {bytes, size};
+}
+
+// A file stored beside the layout: a packed picture comes back as its BMP file. The result
+// leaves room for the 4-byte count that the layout reader puts in front, so that a 600 x 450
+// picture is neither copied nor given fresh memory twice on its way to the bitmap.
+std::vector<std::uint8_t> ResourceFile(const std::string& name) {
+  const TResourceView view = FindResourceBytes(name);
+  std::vector<std::uint8_t> file;
+  try {
+    if (IsPackedBmp(view.Bytes, view.Size)) {
+      UnpackBmp(view.Bytes, view.Size, file, 4);
+      return file;
+    }
+  } catch (const EReadError& e) {
+    throw EReadError("Resource " + name + ": " + e.Message());
+  }
+  file.reserve(view.Size + 4);
+  file.assign(view.Bytes, view.Bytes + view.Size);
+  return file;
 }
 
 }  // namespace
@@ -43,10 +70,10 @@ std::string FileResourceName(const std::string& file) {
 }
 
 TLayoutSource ResourceLayout(const std::string& name) {
-  std::vector<std::uint8_t> text = ResourceBytes(name);
+  const TResourceView text = FindResourceBytes(name);
   TLayoutSource source;
-  source.Text.assign(text.begin(), text.end());
-  source.ReadFile = [](const std::string& file) { return ResourceBytes(FileResourceName(file)); };
+  source.Text.assign(text.Bytes, text.Bytes + text.Size);
+  source.ReadFile = [](const std::string& file) { return ResourceFile(FileResourceName(file)); };
   return source;
 }
 
@@ -316,8 +343,13 @@ std::string LastChanceText(const std::exception& error) {
   const char* file = path;
   for (const char* p = path; *p; ++p)
     if (*p == '\\' || *p == '/') file = p + 1;
-  char address[32];
-  std::snprintf(address, sizeof address, "%p", e ? e->ExceptAddr() : nullptr);
+  // The code address in hexadecimal, as wide as a pointer. Formatted by hand: the printf family
+  // would bring the C library's whole formatter into the program for this one number.
+  char address[2 * sizeof(void*) + 1];
+  auto value = reinterpret_cast<std::uintptr_t>(e ? e->ExceptAddr() : nullptr);
+  for (int i = static_cast<int>(2 * sizeof(void*)) - 1; i >= 0; --i, value >>= 4)
+    address[i] = "0123456789ABCDEF"[value & 0xF];
+  address[2 * sizeof(void*)] = '\0';
   std::string text = std::string("Exception ") + (e ? e->ClassName() : "Exception") + " in module " + file + " at " +
                      address + ".\n\n" + error.what();
   if (text.back() != '.') text += '.';

@@ -21,7 +21,8 @@ struct TLayoutSource {
 };
 
 // The layout stored in the program's resources under the given name (RCDATA), with its picture
-// files stored beside it under their file names. Throws EReadError when it is missing.
+// files stored beside it under their file names, as BMP files or packed (PackedBmp.h); either
+// way ReadFile gives the BMP file. Throws EReadError when it is missing or damaged.
 TLayoutSource ResourceLayout(const std::string& name);
 // The resource name of a picture file: capitals, every other character than a letter or digit "_".
 std::string FileResourceName(const std::string& file);

@@ -86,14 +86,13 @@ std::vector<std::uint8_t> TLayoutContext::Data(const TLayoutValue& v) const {
   if (v.Kind == TLayoutValue::vkBinary) return v.Bytes;
   if (v.Kind != TLayoutValue::vkFile) throw EReadError("Binary data expected" + Found(v));
   if (!ReadFile) throw EReadError("No files to read " + v.Text + " from");
-  std::vector<std::uint8_t> file = ReadFile(v.Text);
-  std::vector<std::uint8_t> data(4 + file.size());
-  const auto n = static_cast<std::uint32_t>(file.size());
-  data[0] = n & 0xFF;
-  data[1] = (n >> 8) & 0xFF;
-  data[2] = (n >> 16) & 0xFF;
-  data[3] = (n >> 24) & 0xFF;
-  std::copy(file.begin(), file.end(), data.begin() + 4);
+  // The count goes in front of the file's own bytes: when the reader left room for it (capacity
+  // of 4 more bytes) this moves them within their memory instead of copying them anew.
+  std::vector<std::uint8_t> data = ReadFile(v.Text);
+  const auto n = static_cast<std::uint32_t>(data.size());
+  const std::uint8_t count[4] = {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
+                                 static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24)};
+  data.insert(data.begin(), count, count + 4);
   return data;
 }
 

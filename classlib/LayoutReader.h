@@ -20,7 +20,8 @@ class TComponent;
 // What a layout needs from the form it is read into.
 class TLayoutContext {
 public:
-  // Reads a picture file named by a `file '...'` value: the complete file.
+  // Reads a picture file named by a `file '...'` value: the complete file. Room for 4 more bytes
+  // in its capacity saves a copy of it.
   std::function<std::vector<std::uint8_t>(const std::string& name)> ReadFile;
   std::map<std::string, TNotifyEvent> NotifyHandlers;
   std::map<std::string, TCloseEvent> CloseHandlers;

@@ -17,6 +17,11 @@ if(BUILD_TESTING)
   add_executable(portable_tests ${portable_test_sources})
   target_include_directories(portable_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/portable)
   target_link_libraries(portable_tests PRIVATE portable gtest_main)
+  # -Warray-bounds misfires on GCC 12 inside the standard library, as in tests/CMakeLists.txt.
+  target_compile_options(portable_tests PRIVATE ${project_warnings})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(portable_tests PRIVATE -Wno-array-bounds -Wno-stringop-overread)
+  endif()
   add_test(NAME portable_tests COMMAND portable_tests --gtest_brief=1)
 endif()
 

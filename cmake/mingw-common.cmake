@@ -1,7 +1,11 @@
-# Shared part of the MinGW-w64 toolchain files. The posix thread model is the one Debian's
-# GoogleTest build needs (std::mutex); the program itself starts no threads.
-set(CMAKE_C_COMPILER ${MINGW_TRIPLE}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${MINGW_TRIPLE}-g++-posix)
+# Shared part of the MinGW-w64 toolchain files. MINGW_THREAD_MODEL picks the compiler flavour:
+# posix (the default) is the one Debian's GoogleTest build needs (std::mutex); win32 needs no
+# winpthread runtime, which keeps a program that starts no threads smaller.
+if(NOT MINGW_THREAD_MODEL)
+  set(MINGW_THREAD_MODEL posix)
+endif()
+set(CMAKE_C_COMPILER ${MINGW_TRIPLE}-gcc-${MINGW_THREAD_MODEL})
+set(CMAKE_CXX_COMPILER ${MINGW_TRIPLE}-g++-${MINGW_THREAD_MODEL})
 set(CMAKE_RC_COMPILER ${MINGW_TRIPLE}-windres)
 set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -71,13 +71,12 @@ place() {
 }
 
 # ---------------------------------------------------------------- the tile
-# Warm sandstone: fine grain over soft blotches, lit from the upper left, with a
-# five-pixel bevel. The button draws its own 1-2 pixel frame over the outer edge,
+# Warm sandstone: soft blotches, lit from the upper left, with a five-pixel bevel.
+# No pixel-fine grain: it is noise that no compression can shrink, and the program
+# carries its pictures compressed. The button draws its own 1-2 pixel frame over the outer edge,
 # which still leaves the inner part of the bevel showing.
-im -size 73x73 -seed 11 xc:gray50 +noise Random -colorspace Gray -blur 0x0.6 \
-   \( -size 73x73 -seed 12 xc:gray50 +noise Random -colorspace Gray -blur 0x4 -normalize \) \
-   -compose Blend -define compose:args=35 -composite \
-   -normalize +level 28%,72% -colorspace sRGB -type TrueColor +level-colors '#b3a68a,#f6efde' \
+im -size 73x73 -seed 12 xc:gray50 +noise Random -colorspace Gray -blur 0x4 -normalize \
+   +level 28%,72% -colorspace sRGB -type TrueColor +level-colors '#b3a68a,#f6efde' \
    \( -size 73x73 gradient:white-gray72 \) -compose Multiply -composite -compose Over \
    -raise 5 "$tmp/tile.miff"
 
@@ -152,12 +151,10 @@ for r in "24,24" "504,24" "504,120" "504,216" "504,352"; do
   button_shadows+=" roundrectangle $((x + 3)),$((y + 3)) $((x + 76)),$((y + 76)) 3,3"
 done
 
-# Base: deep blue with a light spot behind the title, fine grain and faint rings
-# echoing the disc.
-im -size 600x450 -define gradient:center=250,150 -define gradient:radii=460,380 \
-   radial-gradient:'#3557b0-#060a24' \
-   \( -size 600x450 -seed 21 xc:gray50 +noise Random -colorspace Gray -blur 0x0.8 \
-      -normalize +level 44%,56% -colorspace sRGB \) -compose Overlay -composite \
+# Base: deep blue, lighter at the top, with faint rings echoing the disc. The light
+# falls off from top to bottom only, so each row of the base is one colour: that,
+# and no grain, keeps the packed picture small.
+im -size 600x450 gradient:'#2f4fa6-#070b28' \
    \( -size 600x450 xc:none -fill none -stroke '#ffffff10' -strokewidth 2 \
       -draw "circle 372,228 372,340" -draw "circle 372,228 372,362" \
       -draw "circle 372,228 372,384" -draw "circle 372,228 372,406" \) \

@@ -6,7 +6,9 @@ set -euo pipefail
 packages=(
   cmake ninja-build make
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix   # cross compilers (posix threads model)
+  g++-mingw-w64-i686-win32                                # the shipped i686 build (no winpthread)
   libz-mingw-w64-dev                                      # zlib for the pictures stored compressed
+  g++ zlib1g-dev                                          # the picture packer, run by the build
   googletest                                              # sources, built with the cross compiler
   wine wine64                                             # runs the x86_64 build and its tests
   xvfb xauth xdotool x11-utils                            # a display, the pointer, window queries

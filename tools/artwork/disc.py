@@ -39,9 +39,7 @@ def sample(dx, dy, radius, sheen):
     hue = (r * 1.6 + 0.08 * math.sin(ang * 2)) % 1.0
     cr, cg, cb = colorsys.hsv_to_rgb(hue, 0.85, 1.0)
     mix = 0.72 * strength
-    # Faint concentric grooves.
-    groove = 0.018 * math.sin(r * 90.0)
-    return tuple(min(1.0, max(0.0, (1 - mix) * base + mix * c + groove))
+    return tuple(min(1.0, max(0.0, (1 - mix) * base + mix * c))
                  for c in (cr, cg, cb)) + (1.0,)
 
 

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include "CaseName.h"
+
+#include <zlib.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "BmpFile.h"
+#include "PackedBmp.h"
+#include "SysUtils.h"
+
+namespace {
+
+void Put32(std::vector<std::uint8_t>& b, size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+void Put16(std::vector<std::uint8_t>& b, size_t at, std::uint16_t v) {
+  b[at] = v & 0xFF;
+  b[at + 1] = v >> 8;
+}
+
+// A bottom-up BMP of the given size and depth whose pixels mix smooth runs, edges and noise, so
+// that packing picks every filter somewhere. 8 bits and fewer get a colour table.
+std::vector<std::uint8_t> MakeBmp(int width, int height, int bits) {
+  const size_t palette = bits <= 8 ? (size_t{1} << bits) * 4 : 0;
+  const size_t stride = (static_cast<size_t>(width) * bits + 31) / 32 * 4;
+  const size_t offset = 54 + palette, size = offset + stride * height;
+  std::vector<std::uint8_t> b(size, 0);
+  b[0] = 'B';
+  b[1] = 'M';
+  Put32(b, 2, static_cast<std::uint32_t>(size));
+  Put32(b, 10, static_cast<std::uint32_t>(offset));
+  Put32(b, 14, 40);
+  Put32(b, 18, width);
+  Put32(b, 22, height);
+  Put16(b, 26, 1);
+  Put16(b, 28, static_cast<std::uint16_t>(bits));
+  for (size_t i = 54; i < offset; ++i) b[i] = static_cast<std::uint8_t>(i * 37);
+  std::uint32_t noise = 12345;
+  for (int y = 0; y < height; ++y)
+    for (size_t x = 0; x < stride; ++x) {
+      noise = noise * 1103515245 + 12345;
+      std::uint8_t v;
+      if (y < height / 3) v = static_cast<std::uint8_t>(x / 3 + y);          // smooth
+      else if (y < 2 * height / 3) v = (x / 7 + y / 5) % 2 ? 200 : 20;         // edges
+      else v = static_cast<std::uint8_t>(noise >> 16);                         // noise
+      b[offset + y * stride + x] = v;
+    }
+  return b;
+}
+
+std::vector<std::uint8_t> Unpack(const std::vector<std::uint8_t>& packed, size_t spare = 0) {
+  std::vector<std::uint8_t> out;
+  UnpackBmp(packed.data(), packed.size(), out, spare);
+  return out;
+}
+
+struct TRoundTrip {
+  const char* Name;
+  int Width, Height, Bits;
+};
+
+class PackedBmpRoundTrip : public testing::TestWithParam<TRoundTrip> {};
+
+}  // namespace
+
+TEST_P(PackedBmpRoundTrip, UnpacksToTheSameBytesAndIsSmaller) {
+  const auto bmp = MakeBmp(GetParam().Width, GetParam().Height, GetParam().Bits);
+  const auto packed = PackBmp(bmp.data(), bmp.size());
+  EXPECT_TRUE(IsPackedBmp(packed.data(), packed.size()));
+  EXPECT_EQ(PackedBmpSize(packed.data(), packed.size()), bmp.size());
+  if (bmp.size() > 1000) {  // tiny ones may not shrink
+    EXPECT_LT(packed.size(), bmp.size());
+  }
+  const auto back = Unpack(packed, 4);
+  EXPECT_EQ(back, bmp);
+  EXPECT_GE(back.capacity(), bmp.size() + 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PackedBmpRoundTrip,
+                         testing::Values(TRoundTrip{"glyph_24_bits_padded_rows", 73, 73, 24},
+                                         TRoundTrip{"wide_24_bits", 600, 45, 24},
+                                         TRoundTrip{"one_row", 31, 1, 24},
+                                         TRoundTrip{"one_column", 1, 40, 24},
+                                         TRoundTrip{"bits_32", 17, 9, 32},
+                                         TRoundTrip{"palette_8_bits", 33, 21, 8},
+                                         TRoundTrip{"palette_4_bits", 35, 12, 4},
+                                         TRoundTrip{"palette_1_bit", 70, 11, 1}),
+                         CaseName());
+
+TEST(PackedBmp, PlainBmpIsNotPacked) {
+  const auto bmp = MakeBmp(4, 4, 24);
+  EXPECT_FALSE(IsPackedBmp(bmp.data(), bmp.size()));
+  EXPECT_THROW(PackedBmpSize(bmp.data(), bmp.size()), EReadError);
+}
+
+TEST(PackedBmp, PackingRefusesWhatItCannotGiveBackExactly) {
+  auto bmp = MakeBmp(5, 5, 24);
+  bmp.push_back(0);  // a byte after the rows
+  EXPECT_THROW(PackBmp(bmp.data(), bmp.size()), EReadError);
+  bmp.resize(40);
+  EXPECT_THROW(PackBmp(bmp.data(), bmp.size()), EReadError);
+}
+
+// --- damaged packed data ------------------------------------------------------------------------
+
+namespace {
+
+// Packed data put together by hand: the given header fields and a zlib stream of `stream`.
+std::vector<std::uint8_t> HandPacked(const std::vector<std::uint8_t>& bmp, const std::vector<std::uint8_t>& stream) {
+  std::vector<std::uint8_t> out = {'P', 'B', 'M', '1', 0, 0, 0, 0, 0, 0, 0, 0};
+  Put32(out, 4, static_cast<std::uint32_t>(bmp.size()));
+  Put32(out, 8, 54);
+  out.insert(out.end(), bmp.begin(), bmp.begin() + 54);
+  uLongf size = compressBound(static_cast<uLong>(stream.size()));
+  std::vector<std::uint8_t> z(size);
+  compress2(z.data(), &size, stream.data(), static_cast<uLong>(stream.size()), 9);
+  out.insert(out.end(), z.begin(), z.begin() + static_cast<std::ptrdiff_t>(size));
+  return out;
+}
+
+// The rows of a 5 x 3, 24-bit picture unfiltered, followed by the three filter bytes.
+std::vector<std::uint8_t> RowsAndFilters(std::uint8_t lastFilter) {
+  std::vector<std::uint8_t> s(16 * 3, 9);
+  s.insert(s.end(), {0, 1, lastFilter});
+  return s;
+}
+
+struct TDamage {
+  const char* Name;
+  std::function<std::vector<std::uint8_t>()> Make;
+  const char* Expected;
+};
+
+class PackedBmpDamage : public testing::TestWithParam<TDamage> {};
+
+const std::vector<std::uint8_t> kSmall = MakeBmp(5, 3, 24);
+const std::vector<std::uint8_t> kPacked = PackBmp(kSmall.data(), kSmall.size());
+
+}  // namespace
+
+TEST_P(PackedBmpDamage, IsAClearErrorAndNoCrash) {
+  const auto data = GetParam().Make();
+  std::vector<std::uint8_t> out;
+  try {
+    UnpackBmp(data.data(), data.size(), out);
+    FAIL() << "no error";
+  } catch (const EReadError& e) {
+    EXPECT_NE(e.Message().find(GetParam().Expected), std::string::npos) << e.Message();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PackedBmpDamage,
+    testing::Values(
+        TDamage{"no_signature", [] { auto d = kPacked; d[3] = '2'; return d; }, "no PBM1 signature"},
+        TDamage{"shorter_than_its_header", [] { return std::vector<std::uint8_t>(kPacked.begin(), kPacked.begin() + 9); },
+                "no PBM1 signature"},
+        TDamage{"gigantic_size", [] { auto d = kPacked; Put32(d, 4, 0xFFFFFFF0u); return d; }, "more than the"},
+        TDamage{"header_past_the_end", [] { auto d = kPacked; Put32(d, 8, 5000); return d; },
+                "header of 5000 bytes does not fit"},
+        TDamage{"size_disagrees_with_the_rows", [] { auto d = kPacked; Put32(d, 4, static_cast<std::uint32_t>(kSmall.size() + 16)); return d; },
+                "the rows do not end the picture"},
+        TDamage{"damaged_bmp_header", [] { auto d = kPacked; d[12] = 'X'; return d; }, "no BMP signature"},
+        TDamage{"stream_cut_short", [] { auto d = kPacked; d.resize(d.size() - 6); return d; }, "Bad packed picture"},
+        TDamage{"bytes_after_the_stream", [] { auto d = kPacked; d.push_back(0); return d; },
+                "1 bytes after the compressed data"},
+        TDamage{"garbage_instead_of_zlib", [] { auto d = kPacked; for (size_t i = 66; i < d.size(); ++i) d[i] = 0xA5; return d; },
+                "damaged compressed data"},
+        TDamage{"too_few_pixels", [] { auto s = RowsAndFilters(0); s.resize(20); return HandPacked(kSmall, s); },
+                "data cut short"},
+        TDamage{"too_many_pixels", [] { auto s = RowsAndFilters(0); s.push_back(1); return HandPacked(kSmall, s); },
+                "more data than the picture holds"},
+        TDamage{"unknown_filter", [] { return HandPacked(kSmall, RowsAndFilters(5)); }, "unknown filter 5 on row 2"}),
+    CaseName());
+
+TEST(PackedBmp, HandPackedRowsUnpackThroughTheirFilters) {
+  // The control case of the hand-made damage: the same stream with valid filters unpacks.
+  const auto data = HandPacked(kSmall, RowsAndFilters(2));
+  const auto out = Unpack(data);
+  ASSERT_EQ(out.size(), kSmall.size());
+  const TBmpInfo info = ParseBmp(out.data(), out.size());
+  // Row 0 none: 9s; row 1 sub: 9, 9, 9, then running sums; row 2 up: row 1 plus 9.
+  EXPECT_EQ(out[info.BitsOffset + 0], 9);
+  EXPECT_EQ(out[info.BitsOffset + 16 + 3], 18);
+  EXPECT_EQ(out[info.BitsOffset + 32 + 3], 27);
+}

@@ -1,0 +1,76 @@
+// The pictures as the program stores and reads them: packed in its resources, and read back
+// through the stored layout's file reader as the very files of resources/.
+#include <gtest/gtest.h>
+
+#include "CaseName.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "Forms.h"
+#include "PackedBmp.h"
+#include "Unit1.h"
+
+namespace {
+
+std::vector<std::uint8_t> RawResource(const std::string& name) {
+  HRSRC res = FindResourceA(nullptr, name.c_str(), reinterpret_cast<LPCSTR>(RT_RCDATA));
+  if (!res) return {};
+  const auto* bytes = static_cast<const std::uint8_t*>(LockResource(LoadResource(nullptr, res)));
+  return std::vector<std::uint8_t>(bytes, bytes + SizeofResource(nullptr, res));
+}
+
+struct TPicture {
+  const char* Name;
+  const char* File;
+};
+
+class StoredPicture : public testing::TestWithParam<TPicture> {};
+
+}  // namespace
+
+TEST_P(StoredPicture, IsPackedAndReadsBackAsTheFileOfResourcesBitForBit) {
+  const std::string file = GetParam().File;
+  const std::vector<std::uint8_t> original = RawResource("RAW_" + FileResourceName(file));
+  ASSERT_GT(original.size(), 54u) << "the test's copy of " << file << " is missing";
+  const std::vector<std::uint8_t> stored = RawResource(FileResourceName(file));
+  ASSERT_TRUE(IsPackedBmp(stored.data(), stored.size()));
+  EXPECT_LT(stored.size(), original.size() / 2);
+
+  const std::vector<std::uint8_t> read = ResourceLayout("TSTARTFORM").ReadFile(file);
+  EXPECT_TRUE(read == original) << file << " differs from the file of resources/";
+  EXPECT_GE(read.capacity(), read.size() + 4);  // room for the count: no second copy
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoredPicture,
+                         testing::Values(TPicture{"background", "background.bmp"},
+                                         TPicture{"glyph_install", "glyph-install.bmp"},
+                                         TPicture{"glyph_run", "glyph-run.bmp"},
+                                         TPicture{"glyph_playcd", "glyph-playcd.bmp"},
+                                         TPicture{"glyph_exit", "glyph-exit.bmp"},
+                                         TPicture{"glyph_mtrop", "glyph-mtrop.bmp"}),
+                         CaseName());
+
+TEST(StoredPicture, TheWindowShowsTheUnpackedPixels) {
+  // The same pixels reach the bitmaps that the window draws: the background picture's and a
+  // glyph's pixels against the BMP files' own rows.
+  auto* form = new TStartForm(Application);
+  form->Load();
+  const std::vector<std::uint8_t> background = RawResource("RAW_BACKGROUND_BMP");
+  const std::vector<std::uint8_t> glyph = RawResource("RAW_GLYPH_PLAYCD_BMP");
+  ASSERT_FALSE(background.empty());
+  ASSERT_FALSE(glyph.empty());
+  auto pixel = [](const std::vector<std::uint8_t>& bmp, int width, int height, int x, int y) {
+    const size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
+    const std::uint8_t* p = bmp.data() + 54 + stride * (height - 1 - y) + 3 * x;
+    return static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2]);  // as COLORREF: 0x00BBGGRR
+  };
+  for (POINT p : {POINT{0, 0}, POINT{599, 449}, POINT{377, 228}, POINT{130, 90}, POINT{30, 420}})
+    EXPECT_EQ(form->BackgroundImage->Picture()->Pixel(p.x, p.y), pixel(background, 600, 450, p.x, p.y))
+        << p.x << "," << p.y;
+  for (POINT p : {POINT{0, 0}, POINT{72, 72}, POINT{36, 50}, POINT{60, 60}})
+    EXPECT_EQ(form->PlayMusicButton->Glyph()->Pixel(p.x, p.y), pixel(glyph, 73, 73, p.x, p.y)) << p.x << "," << p.y;
+  delete form;
+}

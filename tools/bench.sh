@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The launcher's benchmark: builds the shipped i686 launcher.exe and the x86_64 build, then prints
+# each figure with its unit: sizes and CD read times, where the bytes of launcher.exe go, and the
+# start and repaint costs measured in-process under Wine in a virtual display against floors
+# measured in the same run. It asserts nothing and is no part of tools/test.sh.
+#
+# usage: tools/bench.sh [RUNS]     (repeated runs behind each median; default 31)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs="${1:-31}"
+bash tools/install-deps.sh
+
+cmake --preset i686 >/dev/null
+cmake --build --preset i686 >/dev/null
+cmake --preset x64 >/dev/null
+cmake --build --preset x64 --target launcher launcher_bench >/dev/null
+
+echo "== sizes"
+python3 bench/sizes.py build/i686/launcher.exe build/x64/launcher.exe resources
+echo "== where the bytes of launcher.exe (i686) go"
+python3 bench/size_breakdown.py build/i686/launcher.map 12
+
+echo "== start and repaints (x86_64 build under Wine, medians of $runs runs)"
+source tools/wine-env.sh build/x64
+wine_prefix_ready "$WINEPREFIX"
+# Wine's output goes to a file, never a pipe (its server would keep the pipe open).
+out="build/x64/bench-output.txt"
+xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" wine build/x64/bench/launcher_bench.exe "$runs" >"$out" 2>&1 || true
+grep -v '^X connection' "$out"
