@@ -29,8 +29,9 @@ TFont::~TFont() {
   if (FHandle) DeleteObject(FHandle);
 }
 
-void TFont::Changed() {
-  if (FHandle) {
+void TFont::Changed(bool faceChanged) {
+  // The colour is no part of the GDI font: only a change of the face makes a new one.
+  if (faceChanged && FHandle) {
     DeleteObject(FHandle);
     FHandle = nullptr;
   }
@@ -46,7 +47,7 @@ void TFont::SetHeight(int height) {
 int TFont::Size() const { return -MulDivRound(FHeight, 72, FPixelsPerInch); }
 void TFont::SetSize(int size) { SetHeight(-MulDivRound(size, FPixelsPerInch, 72)); }
 void TFont::SetColor(TColor color) {
-  if (color != FColor) { FColor = color; Changed(); }
+  if (color != FColor) { FColor = color; Changed(false); }
 }
 void TFont::SetStyle(unsigned style) {
   if (style != FStyle) { FStyle = style; Changed(); }
@@ -62,13 +63,15 @@ bool TFont::SameAs(const TFont& o) const {
 
 void TFont::Assign(const TFont& o) {
   if (SameAs(o)) return;
+  const bool faceChanged = FName != o.FName || FHeight != o.FHeight || FStyle != o.FStyle || FPitch != o.FPitch ||
+                           FPixelsPerInch != o.FPixelsPerInch;
   FName = o.FName;
   FHeight = o.FHeight;
   FColor = o.FColor;
   FStyle = o.FStyle;
   FPitch = o.FPitch;
   FPixelsPerInch = o.FPixelsPerInch;
-  Changed();
+  Changed(faceChanged);
 }
 
 HFONT TFont::Handle() {

@@ -53,7 +53,7 @@ public:
   std::function<void()> OnChange;
 
 private:
-  void Changed();
+  void Changed(bool faceChanged = true);
   std::string FName = "MS Sans Serif";
   int FHeight = -11;
   TColor FColor = clWindowText;

@@ -37,11 +37,14 @@ void THighlightButton::PaintGlyph(TCanvas& canvas) {
     ++x;
     ++y;
   }
-  const std::uint32_t key = FGlyph->Pixel(0, glyphHeight - 1);
   const TRect source{index * cellWidth, 0, index * cellWidth + cellWidth, glyphHeight};
   const TRect dest{x, y, x + cellWidth, y + glyphHeight};
-  if (FGlyphTransparent) canvas.BrushCopy(dest, *FGlyph, source, key);
-  else canvas.CopyRect(dest, *FGlyph, source);
+  if (FGlyphTransparent) {
+    // The key colour: the bottom-left pixel of the whole strip, whichever cell is drawn.
+    canvas.BrushCopy(dest, *FGlyph, source, FGlyph->Pixel(0, glyphHeight - 1));
+  } else {
+    canvas.CopyRect(dest, *FGlyph, source);
+  }
 }
 
 TRect THighlightButton::PaintFrame(TCanvas& canvas) {

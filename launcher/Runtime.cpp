@@ -9,6 +9,11 @@
 //   standard error classes with a second string implementation and std::random_device (some
 //   80 KB with their unwind tables). Here they raise the class library's Exception, which the
 //   error box reports like any other error, or the runtime's small allocation errors.
+// - zlib's inflate refers to crc32 for gzip streams only, which brings the CRC tables (some 8 KB).
+//   The program's pictures are zlib streams, inflated with inflateInit (which refuses gzip), so
+//   this crc32 is never called; it answers as crc32 does for no data, and aborts otherwise.
+#include <zlib.h>
+
 #include <cstdlib>
 #include <new>
 
@@ -25,3 +30,8 @@ void __throw_length_error(const char* what) { throw Exception(what); }
 void __throw_logic_error(const char* what) { throw Exception(what); }
 void __throw_out_of_range_fmt(const char* format, ...) { throw Exception(format); }
 }  // namespace std
+
+extern "C" uLong ZEXPORT crc32(uLong crc, const Bytef* buf, uInt len) {
+  if (buf == Z_NULL || len == 0) return buf == Z_NULL ? 0 : crc;
+  std::abort();
+}
