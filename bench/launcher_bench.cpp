@@ -217,6 +217,22 @@ int main(int argc, char** argv) {
   Figure("start.launcher.load", Median(load) * 1e3, "ms", "(of which: layout read, hidden window created)");
   Figure("start.ratio", productStart / floorStart, "x", "(launcher / floor, goal <= 1.1)");
 
+  // The same start with the media devices answering at once (no device present), which leaves the
+  // program's own work: the system's wave and CD-audio drivers take their time in the start above.
+  TMediaPlayer::SetDefaultCommand([](TMCIDeviceID, unsigned, TMCIParam, TMCIParam) -> TMCIError {
+    return 275;  // MCIERR_FILE_NOT_FOUND: the open fails at once, as without Click.dat and a drive
+  });
+  std::vector<double> floorQuiet, productQuiet;
+  for (int i = 0; i < runs; ++i) {
+    floorQuiet.push_back(FloorStart());
+    productQuiet.push_back(ProductStart());
+  }
+  TMediaPlayer::SetDefaultCommand(nullptr);
+  Figure("start.launcher.devices_instant", Median(productQuiet) * 1e3, "ms",
+         "(the same, media devices answering at once)");
+  Figure("start.ratio.devices_instant", Median(productQuiet) / Median(floorQuiet), "x",
+         "(launcher without the drivers' time / floor)");
+
   // --- repaints ------------------------------------------------------------------------------
   TStartForm* form = NewStartForm();
   HWND hwnd = form->Handle();

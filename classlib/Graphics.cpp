@@ -22,19 +22,36 @@ int MulDivRound(int a, int b, int c) {
   return static_cast<int>(q);
 }
 
+namespace {
+// Retires a handle that a canvas may hold selected: it is deleted once the canvas has selected
+// the replacement (FreeStale). A handle made after the last retirement and never selected since
+// goes at once.
+template <class H>
+void Retire(H& handle, H& stale) {
+  if (!handle) return;
+  if (stale) DeleteObject(handle);
+  else stale = handle;
+  handle = nullptr;
+}
+template <class H>
+void DeleteStale(H& stale) {
+  if (stale) DeleteObject(stale);
+  stale = nullptr;
+}
+}  // namespace
+
 // --- TFont ---------------------------------------------------------------------------------
 
 TFont::TFont() = default;
 TFont::~TFont() {
   if (FHandle) DeleteObject(FHandle);
+  DeleteStale(FStale);
 }
+void TFont::FreeStale() { DeleteStale(FStale); }
 
 void TFont::Changed(bool faceChanged) {
   // The colour is no part of the GDI font: only a change of the face makes a new one.
-  if (faceChanged && FHandle) {
-    DeleteObject(FHandle);
-    FHandle = nullptr;
-  }
+  if (faceChanged) Retire(FHandle, FStale);
   if (OnChange) OnChange();
 }
 
@@ -89,11 +106,13 @@ HFONT TFont::Handle() {
 
 TPen::~TPen() {
   if (FHandle) DeleteObject(FHandle);
+  DeleteStale(FStale);
 }
+void TPen::FreeStale() { DeleteStale(FStale); }
 void TPen::SetColor(TColor color) {
   if (color == FColor) return;
   FColor = color;
-  if (FHandle) { DeleteObject(FHandle); FHandle = nullptr; }
+  Retire(FHandle, FStale);
 }
 HPEN TPen::Handle() {
   // System colours are resolved when the pen is made; a pen is remade for every drawing call
@@ -104,11 +123,13 @@ HPEN TPen::Handle() {
 
 TBrush::~TBrush() {
   if (FHandle) DeleteObject(FHandle);
+  DeleteStale(FStale);
 }
+void TBrush::FreeStale() { DeleteStale(FStale); }
 void TBrush::SetColor(TColor color) {
   if (color == FColor) return;
   FColor = color;
-  if (FHandle) { DeleteObject(FHandle); FHandle = nullptr; }
+  Retire(FHandle, FStale);
 }
 HBRUSH TBrush::Handle() {
   if (!FHandle) FHandle = CreateSolidBrush(ColorToRGB(FColor));
@@ -122,14 +143,15 @@ TCanvas::~TCanvas() { SetHandle(nullptr); }
 
 void TCanvas::SetHandle(HDC dc) {
   if (dc == FHandle) return;
-  Deselect();
+  Unbind();
   FHandle = dc;
 }
 
-// Selects the current pen, brush and font into the DC for one drawing call; Deselect puts the
-// DC's own objects back at the end of the call. Between calls the DC holds nothing of ours, so a
-// pen, brush or font may drop its handle at any change: Windows refuses to delete an object that
-// is selected into a DC, and the object would stay allocated for good.
+// Selects the current pen, brush and font into the DC before a drawing call; they stay selected
+// until the next call or until the canvas lets go of the DC, when the DC's own objects go back.
+// Windows refuses to delete an object that is selected into a DC (it would stay allocated for
+// good), so a pen, brush or font that changes keeps its old object alive until the canvas has
+// selected the new one in its place (Retire and FreeStale).
 void TCanvas::Select() {
   if (!FHandle) throw Exception("Canvas does not allow drawing");
   HGDIOBJ pen = SelectObject(FHandle, FPen.Handle());
@@ -138,21 +160,26 @@ void TCanvas::Select() {
   if (!FSavedPen) FSavedPen = pen;
   if (!FSavedBrush) FSavedBrush = brush;
   if (!FSavedFont) FSavedFont = font;
+  FPen.FreeStale();
+  FBrush.FreeStale();
+  FFont.FreeStale();
 }
 
-void TCanvas::Deselect() {
+void TCanvas::Unbind() {
   if (!FHandle) return;
   if (FSavedPen) SelectObject(FHandle, static_cast<HGDIOBJ>(FSavedPen));
   if (FSavedBrush) SelectObject(FHandle, static_cast<HGDIOBJ>(FSavedBrush));
   if (FSavedFont) SelectObject(FHandle, static_cast<HGDIOBJ>(FSavedFont));
   FSavedPen = FSavedBrush = FSavedFont = nullptr;
+  FPen.FreeStale();
+  FBrush.FreeStale();
+  FFont.FreeStale();
 }
 
 void TCanvas::FillRect(const TRect& r) {
   Select();
   RECT rc{r.Left, r.Top, r.Right, r.Bottom};
   ::FillRect(FHandle, &rc, FBrush.Handle());
-  Deselect();
 }
 
 void TCanvas::MoveTo(int x, int y) {
@@ -163,10 +190,11 @@ void TCanvas::MoveTo(int x, int y) {
 void TCanvas::LineTo(int x, int y) {
   Select();
   ::LineTo(FHandle, x, y);
-  Deselect();
 }
 
 void TCanvas::TextOut(int x, int y, const std::string& text) {
+  if (!FHandle) throw Exception("Canvas does not allow drawing");
+  if (text.empty()) return;  // draws nothing, and needs no font made for it
   Select();
   SetTextColor(FHandle, ColorToRGB(FFont.Color()));
   if (FBrush.Style() == bsClear) {
@@ -177,14 +205,13 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
   }
   SetTextAlign(FHandle, TA_LEFT | TA_TOP | TA_NOUPDATECP);
   TextOutA(FHandle, x, y, text.data(), static_cast<int>(text.size()));
-  Deselect();
 }
 
 int TCanvas::TextWidth(const std::string& text) {
+  if (text.empty()) return 0;
   Select();
   SIZE size{};
   const bool measured = GetTextExtentPoint32A(FHandle, text.data(), static_cast<int>(text.size()), &size);
-  Deselect();
   return measured ? size.cx : 0;
 }
 
@@ -197,7 +224,6 @@ void TCanvas::CopyRect(const TRect& dest, TBitmap& bitmap, const TRect& source) 
   Select();
   BitBlt(FHandle, dest.Left, dest.Top, dest.Width(), dest.Height(), bitmap.Canvas().Handle(), source.Left,
          source.Top, SRCCOPY);
-  Deselect();
 }
 
 void TCanvas::BrushCopy(const TRect& dest, TBitmap& bitmap, const TRect& source, std::uint32_t keyRGB) {

@@ -1,6 +1,7 @@
 // Drawing: fonts, pens, brushes, bitmaps, and the canvas that draws with them on a device context.
-// Each GDI object has one owner here that deletes it; the canvas selects them into its DC only
-// for the length of one drawing call, and leaves the DC as it found it after each call.
+// Each GDI object has one owner here that deletes it. A canvas keeps its pen, brush and font
+// selected while it is bound to a DC, and leaves the DC as it found it when it lets go; an object
+// replaced meanwhile lives until the canvas has selected its successor.
 #pragma once
 
 #include <cstdint>
@@ -61,6 +62,9 @@ private:
   TFontPitch FPitch = fpDefault;
   int FPixelsPerInch = 96;
   HFONT FHandle = nullptr;
+  HFONT FStale = nullptr;  // replaced, possibly still selected by a canvas
+  friend class TCanvas;
+  void FreeStale();
 };
 
 class TPen : public TObject {
@@ -73,6 +77,9 @@ public:
 private:
   TColor FColor = clBlack;
   HPEN FHandle = nullptr;
+  HPEN FStale = nullptr;  // replaced, possibly still selected by a canvas
+  friend class TCanvas;
+  void FreeStale();
 };
 
 enum TBrushStyle : std::uint8_t { bsSolid, bsClear };
@@ -90,6 +97,9 @@ private:
   TColor FColor = clWhite;
   TBrushStyle FStyle = bsSolid;
   HBRUSH FHandle = nullptr;
+  HBRUSH FStale = nullptr;  // replaced, possibly still selected by a canvas
+  friend class TCanvas;
+  void FreeStale();
 };
 
 class TBitmap;
@@ -126,7 +136,7 @@ public:
 
 private:
   void Select();
-  void Deselect();
+  void Unbind();
   HDC FHandle = nullptr;
   TPen FPen;
   TBrush FBrush;
