@@ -19,3 +19,4 @@ run() {
 }
 run fuzz_layout_text layout 16384
 run fuzz_bmp bmp 65536
+run fuzz_packed_bmp packed 65536
