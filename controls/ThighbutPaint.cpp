@@ -47,17 +47,25 @@ void THighlightButton::PaintGlyph(TCanvas& canvas) {
   }
 }
 
+namespace {
+// The outer ring of the raised and pressed frames: the right column and bottom row in the given
+// colour, then the left column and top row in clBtnShadow.
+void PaintOuterRing(TCanvas& canvas, int w, int h, TColor rightAndBottom) {
+  canvas.Pen()->SetColor(rightAndBottom);
+  canvas.MoveTo(w - 1, 0);
+  canvas.LineTo(w - 1, h - 1);
+  canvas.LineTo(0, h - 1);
+  canvas.Pen()->SetColor(clBtnShadow);
+  canvas.LineTo(0, 0);
+  canvas.LineTo(w, 0);
+}
+}  // namespace
+
 TRect THighlightButton::PaintFrame(TCanvas& canvas) {
   const int w = Width(), h = Height();
   if (FDrawFrame && !FSelected) {
     // A: raised.
-    canvas.Pen()->SetColor(clBlack);
-    canvas.MoveTo(w - 1, 0);
-    canvas.LineTo(w - 1, h - 1);
-    canvas.LineTo(0, h - 1);
-    canvas.Pen()->SetColor(clBtnShadow);
-    canvas.LineTo(0, 0);
-    canvas.LineTo(w, 0);
+    PaintOuterRing(canvas, w, h, clBlack);
     TRect r{1, 1, w - 1, h - 1};
     if (FHighlighted) Frame3D(canvas, r, FHighlightColor, FHighlightColor, 1);
     else Frame3D(canvas, r, clBtnHighlight, clBtnShadow, 1);
@@ -67,13 +75,7 @@ TRect THighlightButton::PaintFrame(TCanvas& canvas) {
   }
   if (FDrawFrame) {
     // B: pressed.
-    canvas.Pen()->SetColor(clBtnHighlight);
-    canvas.MoveTo(w - 1, 0);
-    canvas.LineTo(w - 1, h - 1);
-    canvas.LineTo(0, h - 1);
-    canvas.Pen()->SetColor(clBtnShadow);
-    canvas.LineTo(0, 0);
-    canvas.LineTo(w, 0);
+    PaintOuterRing(canvas, w, h, clBtnHighlight);
     TRect r{1, 1, w - 1, h - 1};
     Frame3D(canvas, r, clBlack, clBtnShadow, 1);
     canvas.Pen()->SetColor(clBtnShadow);

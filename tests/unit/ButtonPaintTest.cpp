@@ -121,10 +121,7 @@ class PaintTest : public testing::Test {
 protected:
   void SetUp() override {
     host = NewHostForm();
-    button = new TPaintProbe(host);
-    button->SetParent(host);
-    button->SetBounds(10, 10, 73, 73);
-    PumpMessages();
+    button = NewChildButton<TPaintProbe>(host);
   }
   void TearDown() override { delete host; }
 

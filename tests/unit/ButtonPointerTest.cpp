@@ -84,10 +84,7 @@ class PointerTest : public testing::Test {
 protected:
   void SetUp() override {
     host = NewHostForm();
-    button = new THighlightButton(host);
-    button->SetParent(host);
-    button->SetBounds(10, 10, 73, 73);
-    PumpMessages();
+    button = NewChildButton<THighlightButton>(host);
     hwnd = button->Handle();
     gWatched = hwnd;
     hook = SetWindowsHookExA(WH_CALLWNDPROC, WatchCaptureChanges, nullptr, GetCurrentThreadId());

@@ -16,10 +16,7 @@ class ButtonTest : public testing::Test {
 protected:
   void SetUp() override {
     host = NewHostForm();
-    button = new THighlightButton(host);
-    button->SetParent(host);
-    button->SetBounds(10, 10, 73, 73);
-    PumpMessages();
+    button = NewChildButton<THighlightButton>(host);
     ClearRepaint(button->Handle());
   }
   void TearDown() override { delete host; }

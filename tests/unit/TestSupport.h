@@ -42,7 +42,7 @@ private:
   UINT_PTR FTimer;
 };
 
-class TForm;
+#include "Forms.h"
 
 // A plain borderless form with no stored layout, shown at (left, top) of the test display, to
 // carry controls under test. Destroying it destroys the controls it owns.
@@ -53,3 +53,13 @@ TForm* NewHostForm(int left = 0, int top = 0, int width = 320, int height = 240)
 // table and the windows of this thread.
 unsigned GdiObjectCount();
 unsigned UserObjectCount();
+
+// A control of class T owned and parented by the host form, at (10, 10), 73 x 73, its window made.
+template <class T>
+T* NewChildButton(TForm* host) {
+  auto* button = new T(host);
+  button->SetParent(host);
+  button->SetBounds(10, 10, 73, 73);
+  PumpMessages();
+  return button;
+}
