@@ -36,5 +36,5 @@ std::size_t PackedBmpSize(const std::uint8_t* data, std::size_t size);
 void UnpackBmp(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out, std::size_t spare = 0);
 
 // Packs a complete BMP file (checked as ParseBmp checks it; the pixel rows must end the file).
-// Each row gets the filter that deflates best among the five; `level` is zlib's (1 to 9).
+// Each row gets the cheapest to undo of none, sub and up that deflates best; `level` is zlib's (1 to 9).
 std::vector<std::uint8_t> PackBmp(const std::uint8_t* bmp, std::size_t size, int level = 9);

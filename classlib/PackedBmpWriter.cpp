@@ -12,7 +12,10 @@
 namespace {
 
 constexpr std::uint8_t kMagic[4] = {'P', 'B', 'M', '1'};
-constexpr int kFilterCount = 5;
+// The filters the packer chooses among: none, sub and up. Average and Paeth are read back too,
+// but cost several times as much to undo at load, and on this program's pictures they pack no
+// smaller (measured: slightly larger).
+constexpr int kPackFilters = 3;
 
 void Put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
@@ -61,8 +64,8 @@ std::vector<std::uint8_t> PackBmp(const std::uint8_t* bmp, std::size_t size, int
          static_cast<std::size_t>(info.BitCount >= 8 ? info.BitCount / 8 : 1)};
   if (rows.Offset + rows.Stride * rows.Count != size) throw EReadError("Bad picture: bytes after the pixel rows");
   if (size > kMaxUnpackedBmp) throw EReadError("Bad picture: too large to pack");
-  // Each row takes the filter whose output has the smallest sum of absolute values (as signed
-  // bytes), PNG's usual choice.
+  // Each row takes, among kPackFilters, the filter whose output has the smallest sum of absolute
+  // values (as signed bytes), PNG's usual choice.
   std::vector<std::uint8_t> stream(rows.Stride * rows.Count + rows.Count);
   std::vector<std::uint8_t> candidate(rows.Stride);
   const std::uint8_t* base = bmp + rows.Offset;
@@ -70,7 +73,7 @@ std::vector<std::uint8_t> PackBmp(const std::uint8_t* bmp, std::size_t size, int
     const std::uint8_t* row = base + r * rows.Stride;
     const std::uint8_t* prior = r ? row - rows.Stride : nullptr;
     long best = -1;
-    for (int f = 0; f < kFilterCount; ++f) {
+    for (int f = 0; f < kPackFilters; ++f) {
       Filter(f, row, prior, rows.Stride, rows.Distance, candidate.data());
       long cost = 0;
       for (std::uint8_t b : candidate) cost += b < 128 ? b : 256 - b;

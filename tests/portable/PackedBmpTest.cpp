@@ -188,3 +188,20 @@ TEST(PackedBmp, HandPackedRowsUnpackThroughTheirFilters) {
   EXPECT_EQ(out[info.BitsOffset + 16 + 3], 18);
   EXPECT_EQ(out[info.BitsOffset + 32 + 3], 27);
 }
+
+TEST(PackedBmp, AverageAndPaethRowsUnpackToo) {
+  // The packer chooses among none, sub and up, but the format has all five of PNG's filters;
+  // a picture packed elsewhere may use average and Paeth. Rows of 9s, filters none, average,
+  // Paeth (three bytes a pixel):
+  std::vector<std::uint8_t> stream(16 * 3, 9);
+  stream.insert(stream.end(), {0, 3, 4});
+  const auto out = Unpack(HandPacked(kSmall, stream));
+  const TBmpInfo info = ParseBmp(out.data(), out.size());
+  const std::uint8_t* rows = out.data() + info.BitsOffset;
+  // Average: 9 + (left + up) / 2, with no left neighbour in the first pixel.
+  EXPECT_EQ(rows[16 + 0], 9 + (0 + 9) / 2);
+  EXPECT_EQ(rows[16 + 3], 9 + (13 + 9) / 2);
+  // Paeth: the byte above with no left neighbour; then the neighbour nearest to left + up - upper left.
+  EXPECT_EQ(rows[32 + 0], 9 + 13);
+  EXPECT_EQ(rows[32 + 3], 9 + 22);  // left 22, up 20, upper left 13: left is nearest to 29
+}
