@@ -11,11 +11,16 @@ TApplication* Application = nullptr;
 
 int TScreen::Width() const { return GetSystemMetrics(SM_CXSCREEN); }
 int TScreen::Height() const { return GetSystemMetrics(SM_CYSCREEN); }
+// Asked by every control as it is made (its font's size): read from the screen once, as the
+// program's windows do not follow a change of the setting while it runs.
 int TScreen::PixelsPerInch() const {
-  HDC dc = GetDC(nullptr);
-  int ppi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-  if (dc) ReleaseDC(nullptr, dc);
-  return ppi > 0 ? ppi : 96;
+  static const int ppi = [] {
+    HDC dc = GetDC(nullptr);
+    const int value = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+    if (dc) ReleaseDC(nullptr, dc);
+    return value > 0 ? value : 96;
+  }();
+  return ppi;
 }
 
 // --- resources ------------------------------------------------------------------------------
