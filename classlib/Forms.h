@@ -148,8 +148,6 @@ public:
   void Run();
   // Asks the loop to end: posts the quit message.
   void Terminate();
-  // Dispatches every message waiting in the queue, then returns.
-  void ProcessMessages();
   // The error box: cancels any pointer capture, then shows the error's message in a modal box
   // owned by the application window, captioned with the title, with OK and the stop icon.
   void HandleException(const std::exception& error);

@@ -76,11 +76,6 @@ TPropertyWriter EventProperty(void (T::*setter)(TNotifyEvent)) {
     (static_cast<T&>(c).*setter)(ctx.NotifyHandler(v));
   };
 }
-// A property that a layout may carry but that changes nothing in this library.
-inline TPropertyWriter IgnoredIntProperty() {
-  return [](TComponent&, const TLayoutValue& v, TLayoutContext&) { (void)AsInteger(v); };
-}
-
 // Reads every property of a layout object into a component through its class's writers.
 void ReadProperties(TComponent& component, const TLayoutObject& object, TLayoutContext& context,
                     const std::string& path);

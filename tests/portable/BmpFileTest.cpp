@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CaseName.h"
+#include "ReadError.h"
 
 #include <cstring>
 #include <functional>
@@ -66,12 +67,7 @@ class BmpDamage : public testing::TestWithParam<TDamage> {};
 TEST_P(BmpDamage, IsAClearError) {
   auto b = SmallBmp();
   GetParam().Apply(b);
-  try {
-    ParseBmp(b.data(), b.size());
-    FAIL() << "no error";
-  } catch (const EReadError& e) {
-    EXPECT_NE(e.Message().find(GetParam().Expected), std::string::npos) << e.Message();
-  }
+  ExpectReadError([&] { ParseBmp(b.data(), b.size()); }, GetParam().Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

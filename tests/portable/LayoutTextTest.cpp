@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CaseName.h"
+#include "ReadError.h"
 
 #include "LayoutText.h"
 #include "SysUtils.h"
@@ -47,12 +48,7 @@ struct TBadText {
 class LayoutTextErrors : public testing::TestWithParam<TBadText> {};
 
 TEST_P(LayoutTextErrors, NameTheLineAndTheFault) {
-  try {
-    ParseLayoutText(GetParam().Text);
-    FAIL() << "no error";
-  } catch (const EReadError& e) {
-    EXPECT_NE(e.Message().find(GetParam().Expected), std::string::npos) << e.Message();
-  }
+  ExpectReadError([&] { ParseLayoutText(GetParam().Text); }, GetParam().Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CaseName.h"
+#include "ReadError.h"
 
 #include <zlib.h>
 
@@ -145,12 +146,7 @@ const std::vector<std::uint8_t> kPacked = PackBmp(kSmall.data(), kSmall.size());
 TEST_P(PackedBmpDamage, IsAClearErrorAndNoCrash) {
   const auto data = GetParam().Make();
   std::vector<std::uint8_t> out;
-  try {
-    UnpackBmp(data.data(), data.size(), out);
-    FAIL() << "no error";
-  } catch (const EReadError& e) {
-    EXPECT_NE(e.Message().find(GetParam().Expected), std::string::npos) << e.Message();
-  }
+  ExpectReadError([&] { UnpackBmp(data.data(), data.size(), out); }, GetParam().Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

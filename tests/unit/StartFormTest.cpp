@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "CaseName.h"
+#include "ReadError.h"
 
 #include <windows.h>
 
@@ -198,12 +199,7 @@ class DamagedLayout : public testing::TestWithParam<TDamagedLayout> {};
 TEST_P(DamagedLayout, GivesAnErrorThatNamesTheProblem) {
   TLayoutSource source = GetParam().Damage(ResourceLayout("TSTARTFORM"));
   auto* form = new TStartForm(Application);
-  try {
-    form->Load(source);
-    ADD_FAILURE() << "no error";
-  } catch (const EReadError& e) {
-    EXPECT_NE(e.Message().find(GetParam().Expected), std::string::npos) << e.Message();
-  }
+  ExpectReadError([&] { form->Load(source); }, GetParam().Expected);
   delete form;
 }
 
