@@ -5,9 +5,10 @@
 #                              Wine, the disc image of each, the native sanitizer build; then every
 #                              test (the shipped program's import table, native tests and fuzz smoke
 #                              runs, in-process tests under Wine in a virtual display, process-level
-#                              tests, artwork checks)
-#   tools/test.sh --with-32bit all that, then the 32-bit stage (tools/test32.sh: the i686 build
-#                              run in the 32-bit test machine; about half an hour more)
+#                              tests, artwork checks); then the 32-bit stage (tools/test32.sh: the
+#                              i686 build run in the 32-bit test machine, whose image is built
+#                              meanwhile)
+#   tools/test.sh --host-only  all that but the 32-bit stage
 #   tools/test.sh CTEST-ARGS   only the host's tests that CTest's selection picks (-R REGEX,
 #                              -E REGEX, -L/-LE LABEL, ...), and only the builds they need, e.g.
 #                              tools/test.sh -R '^unit_tests$' -LE soak
@@ -15,8 +16,8 @@
 # One in-process test case quickly: GTEST_FILTER='StartForm*' tools/test.sh -R '^unit_tests$'
 set -euo pipefail
 cd "$(dirname "$0")/.."
-stage32=0
-if [ "${1:-}" = "--with-32bit" ]; then stage32=1; shift; fi
+stage32=1
+if [ "${1:-}" = "--host-only" ]; then stage32=0; shift; fi
 if [ $# -gt 0 ]; then stage32=0; fi
 bash tools/install-deps.sh
 
@@ -26,6 +27,8 @@ if [ $stage32 = 1 ]; then
   mkdir -p build
   bash tools/vm32/build-image.sh > build/vm32-image.log 2>&1 &
   image_job=$!
+  # A host test that fails ends this script: the image's build still ends first, whole.
+  trap 'wait "$image_job" 2>/dev/null || true' EXIT
 fi
 
 # The tests of a preset that the arguments select (none when they select nothing there).
