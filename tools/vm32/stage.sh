@@ -21,8 +21,8 @@ export PYTHONDONTWRITEBYTECODE=1
 cp -r /io/build /tmp/build
 
 # --- in-process tests: one Wine process, an 800 x 600 screen ----------------------------------
-# All but the soak of 10,000 repaints, which under emulation takes longer than this whole stage
-# may: it runs in the x86_64 build's tests (the painting code is the same).
+# All but the soak of 10,000 repaints, about 6 minutes under emulation: it runs in the x86_64
+# build's tests, and the pointer soak here, which repaints too, counts the GDI and USER objects.
 if [ "$RUN_UNIT_TESTS" = 1 ]; then
   # As on the host, Wine has no CD-ROM drive for them: the prefix's two drives are put aside.
   mkdir -p /tmp/drives-aside
