@@ -263,8 +263,9 @@ void TApplication::Terminate() { PostQuitMessage(0); }
 
 void TApplication::HandleException(const std::exception& error) {
   // A message box disables only its owner, the application window; the launcher window and any
-  // other window of the program must take no input while the box is open either.
-  TModalScope modal;
+  // other window of the program must take no input while the box is open either. The owner is
+  // left to the box, which enables it again as it goes, so the program keeps the front.
+  TModalScope modal(FHandle);
   std::string text = error.what();
   if (text.empty() || text.back() != '.') text += '.';
   MessageBoxA(FHandle, text.c_str(), FTitle.c_str(), MB_OK | MB_ICONSTOP);

@@ -13,7 +13,11 @@
 // A box made after it (MessageBoxA, a dialog) is the only window of the thread that takes input.
 class TModalScope {
 public:
-  TModalScope();
+  // `boxOwner`, when given, is the owner of the box to come and is left alone: the system's box
+  // disables its owner while it is open and enables it again before it goes, so that the system
+  // hands the activation back to it. A box whose owner was disabled already leaves it disabled, and
+  // the activation then goes to another program's window.
+  explicit TModalScope(HWND boxOwner = nullptr);
   ~TModalScope();
   TModalScope(const TModalScope&) = delete;
   TModalScope& operator=(const TModalScope&) = delete;

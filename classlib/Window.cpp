@@ -21,9 +21,31 @@ void HandleError(const std::exception& error) {
   if (ErrorHook()) ErrorHook()(error);
 }
 
+namespace {
+
+// Hands the error being caught to the hook; called inside a catch block. Nothing leaves it: when
+// the report fails in turn (the hook raises, memory runs out for its text), that error is dropped
+// with the system's error sound, and the program goes on.
+void ReportCaughtError() noexcept {
+  try {
+    try {
+      throw;
+    } catch (const std::exception& e) {
+      HandleError(e);
+    } catch (...) {
+      HandleError(Exception("Unknown error"));
+    }
+  } catch (...) {
+    MessageBeep(MB_ICONHAND);
+  }
+}
+
+}  // namespace
+
 // The window procedure of every window of the program: it finds the object (GWLP_USERDATA, set
 // from the creation parameter at WM_NCCREATE) and dispatches. An error that escapes goes to the
-// error hook, and the message is then done with a result of 0.
+// error hook, and the message is then done with a result of 0. No exception leaves it: on i686 an
+// exception that unwinds through the system's frames ends the program.
 struct TWindowProcedure {
   static LRESULT CALLBACK Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* window = reinterpret_cast<TWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
@@ -36,11 +58,8 @@ struct TWindowProcedure {
     TMessage message{msg, wParam, lParam, 0};
     try {
       window->WndProc(message);
-    } catch (const std::exception& e) {
-      HandleError(e);
-      message.Result = 0;
     } catch (...) {
-      HandleError(Exception("Unknown error"));
+      ReportCaughtError();
       message.Result = 0;
     }
     if (msg == WM_NCDESTROY) {

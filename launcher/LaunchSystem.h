@@ -30,7 +30,9 @@ TLaunchSystem PlatformLaunchSystem();
 // Starts `program` with `arguments` (the text that follows the program on the command line,
 // with its leading space) and returns at once; the command line is program + arguments, of any
 // length. A start that fails only because the program needs elevation goes through the shell's
-// elevation prompt instead; every other failure is ignored, as the launcher reports none.
+// elevation prompt instead; every other failure is ignored, as the launcher reports none. Then
+// the pointer moves that came meanwhile are merged as the system merges them, so that a move left
+// behind by the clicked button cannot take the pointer from the button now under it.
 void StartProgram(const std::string& program, const std::string& arguments);
 
 // While it lives, the program gets no critical-error box from the system (such as "There is no

@@ -4,7 +4,7 @@ import os
 import shutil
 import time
 
-from harness import CONSOLE_STUB_EXE, STUB_EXE, WINEPREFIX, WM_KEYDOWN, BenchTestCase, wait_until
+from harness import CONSOLE_STUB_EXE, STUB_EXE, WINEPREFIX, WM_KEYDOWN, BenchTestCase, scaled, wait_until
 
 VIEWER_MESSAGE = ('The Zelko 97 Application could not be found on your system. Make certain that you have installed '
                   'it into the "C:\\Zelko97" directory or the same directory on another drive. If installed into a '
@@ -200,5 +200,9 @@ class QuickClicks(LaunchTestCase):
         for record, start in cases:
             with self.subTest(program=start[0]):
                 self.assertEqual(self.wait_records(record), [start])
-        print(f"three quick clicks: all three programs started {time.monotonic() - started:.1f} s after the first")
+        elapsed = time.monotonic() - started
+        print(f"three quick clicks: all three programs started {elapsed:.1f} s after the first")
+        # Each start returns at once: a start that waited for its program would hold the launcher
+        # for seconds per click.
+        self.assertLess(elapsed, scaled(5), "the three starts took too long")
         self.assertIsNone(self.proc.poll(), "the launcher ended")

@@ -183,6 +183,12 @@ class Buttons(BenchTestCase):
         others = [d for name, _, _, _ in BUTTONS if name != "RunButton"
                   if (d := self.differences(state["screen"], name, False))]
         self.assertEqual(others, [])
-        # Released away from every button: nothing starts.
+        # Released away from every button: nothing starts. Run's click would look for the viewer,
+        # find none on this machine and show its message over a disabled launcher, where no button
+        # lights; instead Run lights again under the pointer, and no message shows.
         self.bench.move(1, 1)
         self.bench.xdotool("mouseup", 1)
+        self.bench.move(WINDOW[0] + run[1] + SIZE // 2, WINDOW[1] + run[2] + SIZE // 2)
+        _, diff = self.wait_for_look("launcher-run-lit-after-release-away.png", lit_name="RunButton")
+        self.assertEqual(diff, [])
+        self.assertEqual(self.bench.windows(cls="#32770", visible=True), [])

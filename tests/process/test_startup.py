@@ -48,9 +48,15 @@ class StartAndEnd(BenchTestCase):
         self.assertEqual(self.bench.wait_exit(proc), 0)
 
     def test_end_of_session_ends_the_program_at_once(self):
+        # (That the close sequence does not run is seen in-process: EndOfSession.*.)
         proc = self.bench.start_launcher()
         self.launcher_window()
         app = self.bench.wait_window(cls="TApplication")
+        # A session that goes on after all (another program refused to end) ends nothing: the
+        # message is handled by the time the send returns, and the launcher still runs.
+        self.bench.send(app["hwnd"], WM_ENDSESSION, 0, 0)
+        self.assertIsNone(proc.poll(), "the launcher ended though the session goes on")
+        self.assertTrue(self.bench.windows(cls="TStartForm", visible=True))
         self.bench.post(app["hwnd"], WM_ENDSESSION, 1, 0)
         self.assertEqual(self.bench.wait_exit(proc), 0)
 

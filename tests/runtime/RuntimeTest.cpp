@@ -154,14 +154,31 @@ void RunPictureCases() {
 }
 
 // An exception that escapes ends the program at once (the launcher catches every error at its
-// start, so this is the last line of defence): the child ends as abort ends it, and soon.
+// start, so this is the last line of defence): the child ends as abort ends it, and soon, through
+// the program's own terminate handler, which writes nothing (the runtime's would print
+// "terminate called after throwing ..." on the error output before its abort).
 void RunTerminateCase(const char* self) {
+  const char* name = "escaping_exception_ends_the_program";
   std::string command = std::string("\"") + self + "\" --escape";
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE read = nullptr, write = nullptr;
+  if (!CreatePipe(&read, &write, &inherit, 0)) {
+    Check(false, name, "cannot make a pipe for the child's output");
+    return;
+  }
+  SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
   STARTUPINFOA si{};
   si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  si.hStdOutput = write;
+  si.hStdError = write;
   PROCESS_INFORMATION pi{};
-  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-    Check(false, "escaping_exception_ends_the_program", "cannot start " + command);
+  const bool started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+  CloseHandle(write);
+  if (!started) {
+    CloseHandle(read);
+    Check(false, name, "cannot start " + command);
     return;
   }
   const DWORD waited = WaitForSingleObject(pi.hProcess, 60000);
@@ -170,8 +187,19 @@ void RunTerminateCase(const char* self) {
   if (waited != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
-  Check(waited == WAIT_OBJECT_0 && code == 3, "escaping_exception_ends_the_program",
-        waited == WAIT_OBJECT_0 ? "exit code " + std::to_string(code) : "still running after 60 s");
+  // What it wrote (a few lines at most, which the pipe holds), up to the end that its exit made.
+  std::string output;
+  char buffer[256];
+  DWORD got = 0;
+  while (ReadFile(read, buffer, sizeof buffer, &got, nullptr) && got > 0) output.append(buffer, got);
+  CloseHandle(read);
+  if (waited != WAIT_OBJECT_0) {
+    Check(false, name, "still running after 60 s");
+    return;
+  }
+  Check(code == 3, name, "exit code " + std::to_string(code));
+  Check(output.empty(), "escaping_exception_ends_through_the_programs_handler",
+        output.empty() ? "" : "the child wrote: " + output);
 }
 
 }  // namespace

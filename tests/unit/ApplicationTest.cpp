@@ -1,7 +1,15 @@
 // The application: the error box for errors escaping handlers, and the last-chance report text.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+
+#include "CaseName.h"
+
 #include <windows.h>
+
+#include <new>
+#include <ostream>
 
 #include "Forms.h"
 #include "TestSupport.h"
@@ -34,6 +42,8 @@ TEST(ErrorBox, ShowsTheMessageCancelsTheCaptureAndTheProgramGoesOn) {
   EXPECT_EQ(box.Buttons, std::vector<std::string>{"OK"});
   EXPECT_EQ(box.Owner, Application->Handle());
   EXPECT_EQ(captureDuringBox, nullptr);
+  EXPECT_TRUE(IsWindowEnabled(host->Handle()));
+  EXPECT_TRUE(IsWindowEnabled(Application->Handle()));
   // The program goes on: the next message is handled as usual.
   SendMessageA(button->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
   EXPECT_FALSE(button->MouseHeld());
@@ -41,8 +51,120 @@ TEST(ErrorBox, ShowsTheMessageCancelsTheCaptureAndTheProgramGoesOn) {
   delete host;
 }
 
+namespace {
+
+// Whether `upper` comes before `lower` in the z-order of the top-level windows.
+bool Above(HWND upper, HWND lower) {
+  for (HWND hwnd = GetTopWindow(nullptr); hwnd; hwnd = GetWindow(hwnd, GW_HWNDNEXT)) {
+    if (hwnd == upper) return true;
+    if (hwnd == lower) return false;
+  }
+  return false;
+}
+
+DWORD ProcessOf(HWND hwnd) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(hwnd, &process);
+  return process;
+}
+
+}  // namespace
+
+// The box disables the program's windows while it is open; when it is answered, the system hands
+// the activation to an enabled window, and the program's must be enabled by then, or the front
+// goes to another program's window and stays there.
+TEST(ErrorBox, WhenAnsweredTheProgramKeepsTheFrontOverAnotherProgram) {
+  TOtherProgramWindow other;
+  ASSERT_NE(other.Handle(), nullptr);
+  TForm* host = NewHostForm(100, 100);
+  auto* button = NewChildButton<THighlightButton>(host);
+  button->SetOnMousePress([](TObject*) { throw Exception("Drive E: is not ready"); });
+  SetForegroundWindow(host->Handle());
+  ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == host->Handle(); }, "the test's window in front"));
+  TModalBoxAnswerer answerer;
+  SendMessageA(button->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  SendMessageA(button->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  PumpMessages();
+  ASSERT_EQ(answerer.Seen.size(), 1u);
+  EXPECT_TRUE(IsWindowEnabled(host->Handle()));
+  EXPECT_TRUE(IsWindowEnabled(Application->Handle()));
+  EXPECT_EQ(ProcessOf(GetForegroundWindow()), GetCurrentProcessId())
+      << "the front went to another program's window";
+  EXPECT_EQ(GetActiveWindow(), host->Handle());
+  EXPECT_TRUE(Above(host->Handle(), other.Handle()));
+  delete host;
+}
+
+// A report that fails in turn (the hook raising, memory running out for the report's text) leaves
+// nothing to cross the system's frames: the message is done and the program goes on.
+struct TFailedReportCase {
+  const char* Name;
+  void (*Raise)();
+};
+
+void PrintTo(const TFailedReportCase& row, std::ostream* out) { *out << row.Name; }
+
+class FailedReport : public testing::TestWithParam<TFailedReportCase> {
+protected:
+  // The application's own hook comes back whatever the test did.
+  ~FailedReport() override {
+    SetErrorHook([](const std::exception& error) { Application->HandleException(error); });
+  }
+};
+
+TEST_P(FailedReport, TheMessageIsDoneAndTheProgramGoesOn) {
+  TForm* host = NewHostForm();
+  auto* button = NewChildButton<THighlightButton>(host);
+  int presses = 0, reports = 0;
+  button->SetOnMousePress([&](TObject*) {
+    ++presses;
+    throw Exception("Drive E: is not ready");
+  });
+  SetErrorHook([&](const std::exception&) {
+    ++reports;
+    GetParam().Raise();
+  });
+  for (int round = 1; round <= 2; ++round) {
+    SendMessageA(button->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageA(button->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(presses, round);
+    EXPECT_EQ(reports, round);
+    EXPECT_FALSE(button->MouseHeld());
+  }
+  delete host;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HookRaises, FailedReport,
+    testing::Values(TFailedReportCase{"an_error", [] { throw Exception("The error box cannot be shown"); }},
+                    TFailedReportCase{"out_of_memory", [] { throw std::bad_alloc(); }},
+                    TFailedReportCase{"something_else", [] { throw 42; }}),
+    CaseName());
+
+namespace {
+// Makes an error here, so that its code address lies in this function.
+__attribute__((noinline)) Exception MakeErrorHere() { return Exception("The layout cannot be read"); }
+}  // namespace
+
 TEST(LastChanceReport, NamesTheClassTheProgramTheAddressAndTheMessage) {
   const std::string text = LastChanceText(EReadError("Layout line 3: unknown class TButton of Wrong"));
   EXPECT_EQ(text.rfind("Exception EReadError in module unit_tests.exe at ", 0), 0u) << text;
   EXPECT_NE(text.find("\n\nLayout line 3: unknown class TButton of Wrong."), std::string::npos) << text;
+  // The address is where the error was made, in upper-case hexadecimal as wide as a pointer.
+  const Exception error = MakeErrorHere();
+  const auto address = reinterpret_cast<std::uintptr_t>(error.ExceptAddr());
+  const auto function = reinterpret_cast<std::uintptr_t>(&MakeErrorHere);
+  EXPECT_TRUE(address > function && address < function + 256) << std::hex << address << " is not in " << function;
+  char hex[2 * sizeof(void*) + 1];
+  std::snprintf(hex, sizeof hex, "%0*llX", static_cast<int>(2 * sizeof(void*)), static_cast<unsigned long long>(address));
+  const std::string report = LastChanceText(error);
+  EXPECT_NE(report.find(std::string(" at ") + hex + ".\n\n"), std::string::npos) << report << " lacks " << hex;
+}
+
+// The end of a Windows session ends the launcher at once, inside WM_ENDSESSION: the launcher
+// window's close sequence does not run and the message loop does not get to end. A WM_ENDSESSION
+// that says the session goes on ends nothing: the close request after it runs the close sequence.
+TEST(EndOfSession, EndsTheProgramAtOnceOnlyWhenTheSessionEnds) {
+  EXPECT_EQ(EndOfSessionExitCode(true), esEndedAtOnce);
+  EXPECT_EQ(EndOfSessionExitCode(false), esCloseSequenceRan);
 }

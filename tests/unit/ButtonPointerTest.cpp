@@ -782,23 +782,23 @@ TEST_F(PointerTest, DisabledButtonGetsNoPointerInputFromTheSystem) {
   SendPointer(MOUSEEVENTF_RIGHTDOWN);
   SendPointer(MOUSEEVENTF_RIGHTUP);
   MovePointerTo(overSentinel);
-  ASSERT_TRUE(PumpUntil([&] { return sentinel->Highlighted(); })) << "input does not arrive at all";
+  ASSERT_TRUE(PumpUntil([&] { return sentinel->Highlighted(); }, "the enabled button lit: input does not arrive at all"));
   EXPECT_EQ(StateOf(*button), "---");
   EXPECT_EQ(Events(), "");
   EXPECT_NE(GetCapture(), hwnd);
 
   // The same input reaches it once it is enabled again.
   MovePointerTo(away);
-  ASSERT_TRUE(PumpUntil([&] { return !sentinel->Highlighted(); }));
+  ASSERT_TRUE(PumpUntil([&] { return !sentinel->Highlighted(); }, "the enabled button unlit"));
   button->SetEnabled(true);
   MovePointerTo(overButton);
-  EXPECT_TRUE(PumpUntil([&] { return button->Highlighted(); }));
+  EXPECT_TRUE(PumpUntil([&] { return button->Highlighted(); }, "the button lit once enabled"));
   SendPointer(MOUSEEVENTF_LEFTDOWN);
-  EXPECT_TRUE(PumpUntil([&] { return button->MouseHeld(); }));
+  EXPECT_TRUE(PumpUntil([&] { return button->MouseHeld(); }, "the button held"));
   SendPointer(MOUSEEVENTF_LEFTUP);
-  EXPECT_TRUE(PumpUntil([&] { return !button->MouseHeld(); }));
+  EXPECT_TRUE(PumpUntil([&] { return !button->MouseHeld(); }, "the button released"));
   // Wine may follow the release with a move at the same point, which lights the button again.
   EXPECT_EQ(Events().substr(0, 21), "highlight,press,click");
   MovePointerTo(away);
-  EXPECT_TRUE(PumpUntil([&] { return !button->Highlighted() && GetCapture() == nullptr; }));
+  EXPECT_TRUE(PumpUntil([&] { return !button->Highlighted() && GetCapture() == nullptr; }, "the button unlit, no capture"));
 }

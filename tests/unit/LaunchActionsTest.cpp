@@ -11,6 +11,7 @@
 
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,18 @@ DWORD ErrorMode() {
   SetErrorMode(mode);
   return mode;
 }
+
+// Puts the error mode that the test found back when the test ends (after its TearDown).
+class TErrorModeKept {
+public:
+  TErrorModeKept() : FOriginal(ErrorMode()) {}
+  ~TErrorModeKept() { SetErrorMode(FOriginal); }
+  TErrorModeKept(const TErrorModeKept&) = delete;
+  TErrorModeKept& operator=(const TErrorModeKept&) = delete;
+
+private:
+  DWORD FOriginal;
+};
 
 // The launcher window with recording system calls. Each call is logged with the error mode in
 // force at that moment.
@@ -118,10 +131,18 @@ struct TLaunchCase {
 
 void PrintTo(const TLaunchCase& row, std::ostream* out) { *out << row.Name; }
 
+// Each row starts from a mode without SEM_FAILCRITICALERRORS (the test runner turns it on for the
+// whole run), so that the probe's own change of the mode is what the checks see.
 class LaunchAction : public LaunchActionsBase, public testing::TestWithParam<TLaunchCase> {
 protected:
-  void SetUp() override { SetUpActions(); }
+  void SetUp() override {
+    SetErrorMode(ErrorMode() & ~SEM_FAILCRITICALERRORS);
+    SetUpActions();
+  }
   void TearDown() override { TearDownActions(); }
+
+private:
+  TErrorModeKept FMode;
 };
 
 }  // namespace
@@ -131,6 +152,7 @@ TEST_P(LaunchAction, ProbesStartsAndReportsInOrder) {
   Present = row.Present;
   StartError = row.StartError;
   const DWORD modeBefore = ErrorMode();
+  ASSERT_EQ(modeBefore & SEM_FAILCRITICALERRORS, 0u);
   Click(row.Handler);
   EXPECT_EQ(Log, row.Expected);
   // Critical-error boxes are off during the probe, and only then.
@@ -245,17 +267,11 @@ void PrintTo(const TModeCase& row, std::ostream* out) { *out << row.Name; }
 
 class ProbeErrorMode : public LaunchActionsBase, public testing::TestWithParam<TModeCase> {
 protected:
-  void SetUp() override {
-    FOriginal = ErrorMode();
-    SetUpActions();
-  }
-  void TearDown() override {
-    TearDownActions();
-    SetErrorMode(FOriginal);
-  }
+  void SetUp() override { SetUpActions(); }
+  void TearDown() override { TearDownActions(); }
 
 private:
-  DWORD FOriginal = 0;
+  TErrorModeKept FMode;
 };
 
 }  // namespace
@@ -493,4 +509,139 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     Then(ProbesUpTo(kMTrop, 'E'), {Start("E:\\mtrop95\\mtplay95.exe")})},
         TLaunchCase{"mtropolis_not_found", hMTrop, {}, 0, Then(ProbesUpTo(kMTrop, 'G'), {Dialog(kMTropMessage)})}),
+    CaseName());
+
+// --- pointer input that arrives while a program starts ------------------------------------------
+
+namespace {
+
+// One row: Run is clicked with real pointer input, and while its program starts (inside the
+// start call) more pointer input arrives, as it does while a slow start from a CD holds the
+// launcher. "stale" is the move that the release of Run's capture may leave at the release point
+// (Wine queues one at once; it is posted here so that every row has it where it belongs); "to X"
+// moves the pointer onto button X or away from the window; "press" and "release" are the left
+// button. Afterwards: the one button lit, and the programs started, in order. Input sent while the
+// launcher is busy goes to the thread of the window under the pointer then, so every step stays on
+// the launcher's window. After a click the button is unlit until a move reaches it, and that move
+// after the capture's release is the system's to make (Wine makes it only at times): rows that end
+// with a click leave the lit button unchecked (nullptr).
+struct TQueuedInputCase {
+  const char* Name;
+  const char* WhileRunStarts;
+  const char* Lit;  // "" for none, nullptr: not checked
+  std::vector<std::string> Starts;
+};
+
+void PrintTo(const TQueuedInputCase& row, std::ostream* out) { *out << row.Name; }
+
+const std::string kRunStart = "start [C:\\Zelko97\\viwin.exe zelko97.app] show 1";
+const std::string kDemoStart = "start [C:\\mtrop95\\mtplay95.exe] show 1";
+
+class QueuedInput : public LaunchActionsBase, public testing::TestWithParam<TQueuedInputCase> {
+protected:
+  void SetUp() override {
+    SetUpActions();
+    Present = {Viewer('C'), MTrop('C')};
+    Form->Show();
+    PumpMessages();
+  }
+  void TearDown() override {
+    MovePointerTo(Away());
+    PumpUntil([] { return GetCapture() == nullptr; }, "no capture once the pointer left", std::chrono::seconds(5));
+    TearDownActions();
+  }
+  TScriptedMci Mci;  // the click sounds
+  static POINT Away() { return {GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1}; }
+  THighlightButton* Button(const std::string& name) {
+    for (THighlightButton* button : Buttons())
+      if (button->Name() == name) return button;
+    return nullptr;
+  }
+  std::vector<THighlightButton*> Buttons() {
+    return {Form->InstallButton, Form->RunButton, Form->PlayMusicButton, Form->MTROP, Form->ExitButton};
+  }
+  std::string LitButtons() {
+    std::string lit;
+    for (THighlightButton* button : Buttons())
+      if (button->Highlighted()) lit += (lit.empty() ? "" : ",") + button->Name();
+    return lit;
+  }
+  // Sends the row's input; each step goes into the queue at once, nothing is dispatched.
+  void Send(const std::string& steps) {
+    std::istringstream words(steps);
+    std::string word;
+    while (words >> word) {
+      if (!word.empty() && word.back() == ',') word.pop_back();
+      if (word == "stale") {
+        HWND run = Form->RunButton->Handle();
+        RECT r;
+        GetClientRect(run, &r);
+        PostMessageA(run, WM_MOUSEMOVE, 0, MAKELPARAM(r.right / 2, r.bottom / 2));
+      } else if (word == "press") {
+        SendPointer(MOUSEEVENTF_LEFTDOWN);
+      } else if (word == "release") {
+        SendPointer(MOUSEEVENTF_LEFTUP);
+      } else if (word == "to") {
+        words >> word;
+        if (!word.empty() && word.back() == ',') word.pop_back();
+        THighlightButton* target = Button(word);
+        ASSERT_TRUE(target || word == "away") << "no button " << word;
+        MovePointerTo(target ? CentreOnScreen(target->Handle()) : Away());
+      } else {
+        FAIL() << "unknown step " << word;
+      }
+    }
+  }
+};
+
+}  // namespace
+
+TEST_P(QueuedInput, EachClickCountsAndTheButtonUnderThePointerIsLit) {
+  const TQueuedInputCase& row = GetParam();
+  std::vector<std::string> starts;
+  bool sent = false;
+  LaunchSystem().Start = [&](const std::string& commandLine, int show) {
+    starts.push_back("start [" + commandLine + "] show " + std::to_string(show));
+    if (!sent) {
+      sent = true;
+      Send(row.WhileRunStarts);
+    }
+    return 0ul;
+  };
+  const POINT overRun = CentreOnScreen(Form->RunButton->Handle());
+  MovePointerTo(overRun);
+  ASSERT_TRUE(PumpUntil([&] { return Form->RunButton->Highlighted(); }, "Run lit under the pointer"));
+  SendPointer(MOUSEEVENTF_LEFTDOWN);
+  SendPointer(MOUSEEVENTF_LEFTUP);
+  // Everything was queued by the time the first start returned: once the expected starts are
+  // there, what is still queued is dispatched too.
+  PumpUntil([&] { return starts.size() >= row.Starts.size() && (!row.Lit || LitButtons() == row.Lit); },
+            "the expected starts and lit button", std::chrono::seconds(5));
+  PumpMessages();
+  EXPECT_EQ(starts, row.Starts);
+  if (row.Lit) {
+    EXPECT_EQ(LitButtons(), row.Lit);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WhileRunStarts, QueuedInput,
+    testing::Values(
+        TQueuedInputCase{"no_move", "", "RunButton", {kRunStart}},
+        TQueuedInputCase{"stale_then_onto_the_demo", "stale, to MTROP", "MTROP", {kRunStart}},
+        TQueuedInputCase{
+            "stale_onto_the_demo_press_release", "stale, to MTROP, press, release", nullptr, {kRunStart, kDemoStart}},
+        TQueuedInputCase{"stale_onto_the_demo_press_release_away",
+                         "stale, to MTROP, press, release, to away",
+                         "",
+                         {kRunStart, kDemoStart}},
+        TQueuedInputCase{"stale_onto_the_demo_press_release_onto_install",
+                         "stale, to MTROP, press, release, to InstallButton",
+                         "InstallButton",
+                         {kRunStart, kDemoStart}},
+        TQueuedInputCase{"stale_onto_the_demo_and_back_onto_run", "stale, to MTROP, to RunButton", "RunButton", {kRunStart}},
+        TQueuedInputCase{"stale_onto_the_demo_press_then_off_it_and_release",
+                         "stale, to MTROP, press, to InstallButton, release",
+                         nullptr,
+                         {kRunStart}}),
     CaseName());

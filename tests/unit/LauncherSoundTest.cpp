@@ -279,10 +279,10 @@ TEST_F(LauncherSound, WhileTheErrorBoxIsOpenTheLauncherTakesNoInput) {
     MovePointerTo(away);
     SendPointer(MOUSEEVENTF_LEFTUP);
     MovePointerTo(CentreOnScreen(sentinel->Handle()));
-    during.Routed = PumpUntil([&] { return sentinel->Highlighted(); }, std::chrono::seconds(5));
+    during.Routed = PumpUntil([&] { return sentinel->Highlighted(); }, "the sentinel lit", std::chrono::seconds(5));
     during.Media = mci.Take();
     MovePointerTo(away);
-    PumpUntil([&] { return GetCapture() == nullptr; }, std::chrono::seconds(5));
+    PumpUntil([&] { return GetCapture() == nullptr; }, "no capture", std::chrono::seconds(5));
     delete sentinelHost;
     PostMessageA(box, WM_COMMAND, IDOK, 0);
   };
@@ -301,12 +301,12 @@ TEST_F(LauncherSound, WhileTheErrorBoxIsOpenTheLauncherTakesNoInput) {
   mci.Take();
   MovePointerTo(overRun);
   SendPointer(MOUSEEVENTF_LEFTDOWN);
-  EXPECT_TRUE(PumpUntil([&] { return form->RunButton->MouseHeld(); }));
+  EXPECT_TRUE(PumpUntil([&] { return form->RunButton->MouseHeld(); }, "Run held"));
   EXPECT_EQ(mci.Take(), kClick);
   // Released away from the button: no program starts.
   MovePointerTo(away);
   SendPointer(MOUSEEVENTF_LEFTUP);
-  EXPECT_TRUE(PumpUntil([&] { return !form->RunButton->MouseHeld() && GetCapture() == nullptr; }));
+  EXPECT_TRUE(PumpUntil([&] { return !form->RunButton->MouseHeld() && GetCapture() == nullptr; }, "Run released, no capture"));
   EXPECT_EQ(ErrorBoxes(answerer), 1);
 }
 
@@ -371,7 +371,7 @@ TEST_F(LauncherSoundOnWine, PressClicksAndPlayCDWithoutADriveShowsNothing) {
   EXPECT_EQ(form->CDPlayer->DeviceID(), 0u);
   ASSERT_NE(form->SoundPlayer->DeviceID(), 0u);
   PressAndLeave(form->PlayMusicButton);
-  EXPECT_TRUE(PumpUntil([&] { return form->SoundPlayer->NotifyValue() == nvSuccessful; }))
+  EXPECT_TRUE(PumpUntil([&] { return form->SoundPlayer->NotifyValue() == nvSuccessful; }, "the click's end reported"))
       << "the click did not play to its end";
   Click(form->PlayMusicButton);
   Click(form->InstallButton);

@@ -284,7 +284,7 @@ TEST_F(MediaPlayerOnWine, ClickDatOpensAsWaveAudioAndPlaysToItsEnd) {
   EXPECT_EQ(player.Error(), 0u);
   // The null sound device plays in real time: the position reaches the end and the device
   // reports the completion to the player's window.
-  EXPECT_TRUE(PumpUntil([&] { return player.NotifyValue() == nvSuccessful; }));
+  EXPECT_TRUE(PumpUntil([&] { return player.NotifyValue() == nvSuccessful; }, "the play's end reported"));
   EXPECT_EQ(Status(player.DeviceID(), MCI_STATUS_POSITION), length);
 }
 

@@ -169,7 +169,7 @@ TEST_F(Soak, RandomPointerInputKeepsEveryButtonConsistentAndLeaksNothing) {
   EXPECT_GT(presses, 1000);
   EXPECT_GT(Started.size() + static_cast<size_t>(ExitClicks), 50u);
   EXPECT_EQ(GdiObjectCount(), gdiAfterWarmUp);
-  EXPECT_EQ(UserObjectCount(), userAfterWarmUp);
+  EXPECT_EQ(UserObjectCount(), userAfterWarmUp);  // under Wine: the windows alone (UserObjectCount)
   std::printf(
       "soak: %d messages, %d presses, %zu programs started, %d exit clicks; GDI objects %u -> %u, USER "
       "objects %u -> %u\n",
@@ -192,19 +192,27 @@ TEST_F(Soak, RepaintsLeakNothing) {
   const unsigned gdi = GdiObjectCount(), user = UserObjectCount();
   for (int i = 0; i < 10000; ++i) repaint();
   EXPECT_EQ(GdiObjectCount(), gdi);
-  EXPECT_EQ(UserObjectCount(), user);
+  EXPECT_EQ(UserObjectCount(), user);  // under Wine: the windows alone (UserObjectCount)
   std::printf("repaints: 10,000 of the window and its buttons; GDI objects %u -> %u, USER objects %u -> %u\n", gdi,
               GdiObjectCount(), user, UserObjectCount());
 }
 
-// The real wave-audio device: the sound player's device is closed with the window, so the same
-// file opens exclusively again afterwards (a leaked device would hold it).
+// The real wave-audio device: the sound player's device is closed with the window. Its id answers
+// no more (each open makes a new device instance, so a reopen alone would succeed beside a leaked
+// one), and the same file opens again afterwards.
 TEST(SoakDevices, RealClickDeviceIsClosedWithTheWindow) {
   TSoundFolder folder(true);
   auto form = LoadLauncherWindow();
-  ASSERT_NE(form->SoundPlayer->DeviceID(), 0u) << "Click.dat did not open";
+  const MCIDEVICEID device = form->SoundPlayer->DeviceID();
+  ASSERT_NE(device, 0u) << "Click.dat did not open";
   SendMessageA(form->InstallButton->Handle(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+  MCI_STATUS_PARMS status{};
+  status.dwItem = MCI_STATUS_MODE;
+  ASSERT_EQ(mciSendCommandA(device, MCI_STATUS, MCI_WAIT | MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&status)), 0u)
+      << "the device answers while the window lives";
   form.reset();
+  EXPECT_NE(mciSendCommandA(device, MCI_STATUS, MCI_WAIT | MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&status)), 0u)
+      << "the device was left open when the window closed";
   MCI_OPEN_PARMSA open{};
   open.lpstrDeviceType = "WaveAudio";
   open.lpstrElementName = "Click.dat";

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <winternl.h>
 
+#include <cstdlib>
 #include <map>
 
 void PumpMessages() {
@@ -46,10 +47,28 @@ bool RepaintPending(HWND hwnd) { return GetUpdateRect(hwnd, nullptr, FALSE) != 0
 
 void ClearRepaint(HWND hwnd) { ValidateRect(hwnd, nullptr); }
 
-bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
+double TimeScale() {
+  static const double scale = [] {
+    char text[32] = "";
+    const DWORD length = GetEnvironmentVariableA("TEST_TIME_SCALE", text, sizeof text);
+    const double value = length > 0 && length < sizeof text ? std::atof(text) : 1.0;
+    return value > 0 ? value : 1.0;
+  }();
+  return scale;
+}
+
+std::chrono::milliseconds Scaled(std::chrono::milliseconds timeout) {
+  return std::chrono::milliseconds(static_cast<long long>(timeout.count() * TimeScale()));
+}
+
+bool PumpUntil(const std::function<bool()>& condition, const std::string& what, std::chrono::milliseconds timeout) {
+  const auto limit = Scaled(timeout);
+  const auto deadline = std::chrono::steady_clock::now() + limit;
   while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
+    if (std::chrono::steady_clock::now() > deadline) {
+      ADD_FAILURE() << "timed out after " << limit.count() / 1000.0 << " s waiting for " << what;
+      return false;
+    }
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     PumpMessages();
   }
@@ -154,6 +173,92 @@ TForm* NewHostForm(int left, int top, int width, int height) {
   form->Show();
   PumpMessages();
   return form;
+}
+
+namespace {
+LRESULT CALLBACK OtherProgramProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_DESTROY) PostQuitMessage(0);
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+}  // namespace
+
+int RunOtherProgramWindow() {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = OtherProgramProcedure;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  wc.lpszClassName = "OtherProgram";
+  RegisterClassA(&wc);
+  HWND hwnd = CreateWindowExA(0, "OtherProgram", "Another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 150,
+                              nullptr, nullptr, wc.hInstance, nullptr);
+  if (!hwnd) return 1;
+  SetForegroundWindow(hwnd);
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+  return 0;
+}
+
+TOtherProgramWindow::TOtherProgramWindow() {
+  char self[MAX_PATH] = "";
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  std::string line = std::string("\"") + self + "\" " + kOtherProgramWindowOption;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &FProcess)) {
+    ADD_FAILURE() << "cannot start the other program: error " << GetLastError();
+    return;
+  }
+  const bool shown = PumpUntil(
+      [&] {
+        FWindow = FindWindowA("OtherProgram", nullptr);
+        return FWindow && IsWindowVisible(FWindow) && GetForegroundWindow() == FWindow;
+      },
+      "the other program's window in front", std::chrono::seconds(30));
+  EXPECT_TRUE(shown);
+}
+
+TOtherProgramWindow::~TOtherProgramWindow() {
+  if (!FProcess.hProcess) return;
+  if (FWindow) PostMessageA(FWindow, WM_CLOSE, 0, 0);
+  if (WaitForSingleObject(FProcess.hProcess, static_cast<DWORD>(Scaled(std::chrono::seconds(30)).count())) != WAIT_OBJECT_0)
+    TerminateProcess(FProcess.hProcess, 1);
+  CloseHandle(FProcess.hThread);
+  CloseHandle(FProcess.hProcess);
+}
+
+int RunEndOfSession(bool sessionEnds) {
+  TApplication application;
+  Application->SetTitle("Computer Zelko & Kolm 97");
+  Application->CreateForm(StartForm);
+  StartForm->SetOnClose([](TObject*, TCloseAction&) { ExitProcess(esCloseSequenceRan); });
+  PostMessageA(Application->Handle(), WM_ENDSESSION, sessionEnds, 0);
+  PostMessageA(Application->Handle(), WM_CLOSE, 0, 0);
+  Application->Run();
+  return esLoopEnded;
+}
+
+DWORD EndOfSessionExitCode(bool sessionEnds) {
+  char self[MAX_PATH] = "";
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  std::string line = std::string("\"") + self + "\" " + kEndOfSessionOption + (sessionEnds ? " 1" : " 0");
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    ADD_FAILURE() << "cannot start the program: error " << GetLastError();
+    return STILL_ACTIVE;
+  }
+  DWORD code = STILL_ACTIVE;
+  if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(Scaled(std::chrono::seconds(30)).count())) ==
+      WAIT_OBJECT_0) {
+    GetExitCodeProcess(process.hProcess, &code);
+  } else {
+    ADD_FAILURE() << "the program did not end after WM_ENDSESSION and a close request";
+    TerminateProcess(process.hProcess, 1);
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return code;
 }
 
 std::unique_ptr<TStartForm> LoadLauncherWindow() {

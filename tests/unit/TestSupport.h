@@ -17,8 +17,15 @@
 
 // Dispatches every message waiting for this thread, until the queue is empty.
 void PumpMessages();
-// Pumps messages until the condition holds (true) or the time is up (false).
-bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+// How much longer every wait of the tests may take on this machine: the environment variable
+// TEST_TIME_SCALE (a number; the emulated 32-bit test machine is about five times slower), else 1.
+double TimeScale();
+// A time limit for this machine: `timeout` times TimeScale().
+std::chrono::milliseconds Scaled(std::chrono::milliseconds timeout);
+// Pumps messages until the condition holds (true) or the time, scaled for this machine, is up:
+// then it fails the test, saying what it waited for, and returns false.
+bool PumpUntil(const std::function<bool()>& condition, const std::string& what,
+               std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 // Pointer input through the system's input path, the one a real mouse takes: a mouse input of
 // the given flags; with MOUSEEVENTF_ABSOLUTE, (x, y) is the point of the screen it goes to.
@@ -71,9 +78,43 @@ private:
 // carry controls under test. Destroying it destroys the controls it owns.
 TForm* NewHostForm(int left = 0, int top = 0, int width = 320, int height = 240);
 
+// While it lives, another program's top-level window is open: this test program started again
+// with kOtherProgramWindowOption, whose window (class "OtherProgram", 200 x 150 at the screen's
+// top left) shows and is active when the constructor returns. The program ends with it.
+class TOtherProgramWindow {
+public:
+  TOtherProgramWindow();
+  ~TOtherProgramWindow();
+  TOtherProgramWindow(const TOtherProgramWindow&) = delete;
+  TOtherProgramWindow& operator=(const TOtherProgramWindow&) = delete;
+  HWND Handle() const { return FWindow; }
+
+private:
+  PROCESS_INFORMATION FProcess{};
+  HWND FWindow = nullptr;
+};
+inline constexpr char kOtherProgramWindowOption[] = "--other-program-window";
+// The other program's main function: shows its window and ends when the window is closed.
+int RunOtherProgramWindow();
+
+// The end of a Windows session, seen from a program of its own: this test program started again
+// with kEndOfSessionOption and "1" (the session ends) or "0" (it goes on), which makes the
+// launcher window as the launcher does, gets WM_ENDSESSION with that flag on its application
+// window and then a close request. Its exit code says what ended it (TEndOfSessionExit).
+inline constexpr char kEndOfSessionOption[] = "--end-of-session";
+enum TEndOfSessionExit : DWORD {
+  esEndedAtOnce = 0,         // inside WM_ENDSESSION, before the message loop ended
+  esCloseSequenceRan = 3,    // the launcher window's close sequence ran (its OnClose)
+  esLoopEnded = 4,           // the message loop ended and returned
+};
+int RunEndOfSession(bool sessionEnds);
+// Runs it and answers its exit code (or a failure, with a code no ending gives).
+DWORD EndOfSessionExitCode(bool sessionEnds);
+
 // Live GDI objects and USER objects of this process. GetGuiResources where the system counts
 // them; under Wine, which answers 0 there, the GDI objects in use in the process's shared handle
-// table and the windows of this thread.
+// table, and for USER objects only the windows of this thread (top-level and child): there a
+// leaked menu, cursor or icon goes unseen.
 unsigned GdiObjectCount();
 unsigned UserObjectCount();
 

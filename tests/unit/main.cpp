@@ -1,13 +1,18 @@
 // The in-process tests run with an application object, as the launcher does, so that errors
 // escaping handlers reach its error box. With --without-soak they leave out the soak (which has a
-// test entry of its own), on top of any filter given (--gtest_filter or GTEST_FILTER).
+// test entry of its own), on top of any filter given (--gtest_filter or GTEST_FILTER). Started with
+// --other-program-window it is another program beside the tests (TOtherProgramWindow); with
+// --end-of-session, a launcher that meets the end of a Windows session (RunEndOfSession).
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "Forms.h"
+#include "TestSupport.h"
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == kOtherProgramWindowOption) return RunOtherProgramWindow();
+  if (argc == 3 && std::string(argv[1]) == kEndOfSessionOption) return RunEndOfSession(std::string(argv[2]) == "1");
   testing::InitGoogleTest(&argc, argv);
   for (int i = 1; i < argc; ++i)
     if (std::string(argv[i]) == "--without-soak") {
