@@ -1,15 +1,16 @@
 // The application: the error box for errors escaping handlers, and the last-chance report text.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstdio>
-
 #include "CaseName.h"
 
 #include <windows.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <new>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "Forms.h"
 #include "TestSupport.h"
@@ -68,11 +69,37 @@ DWORD ProcessOf(HWND hwnd) {
   return process;
 }
 
+// While it lives, counts the times this thread's windows are told that the program lost the
+// activation (WM_ACTIVATEAPP with FALSE).
+class TDeactivationCount {
+public:
+  TDeactivationCount() {
+    Count = 0;
+    FHook = SetWindowsHookExA(WH_CALLWNDPROC, Record, nullptr, GetCurrentThreadId());
+  }
+  ~TDeactivationCount() { UnhookWindowsHookEx(FHook); }
+  TDeactivationCount(const TDeactivationCount&) = delete;
+  TDeactivationCount& operator=(const TDeactivationCount&) = delete;
+  static int Count;
+
+private:
+  static LRESULT CALLBACK Record(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (call->message == WM_ACTIVATEAPP && !call->wParam) ++Count;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  HHOOK FHook;
+};
+int TDeactivationCount::Count = 0;
+
 }  // namespace
 
 // The box disables the program's windows while it is open; when it is answered, the system hands
-// the activation to an enabled window, and the program's must be enabled by then, or the front
-// goes to another program's window and stays there.
+// the activation to an enabled window, and the box's owner must be enabled by then, or the front
+// goes to another program's window (and on Windows stays there: a program that has lost the front
+// may take it back only in a few cases). The box enables its owner again as it ends only when the
+// owner was enabled as it began. Wine gives the front back more freely: there the loss shows only
+// at times (about one run in ten), as a deactivation of the program.
 TEST(ErrorBox, WhenAnsweredTheProgramKeepsTheFrontOverAnotherProgram) {
   TOtherProgramWindow other;
   ASSERT_NE(other.Handle(), nullptr);
@@ -82,14 +109,17 @@ TEST(ErrorBox, WhenAnsweredTheProgramKeepsTheFrontOverAnotherProgram) {
   SetForegroundWindow(host->Handle());
   ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == host->Handle(); }, "the test's window in front"));
   TModalBoxAnswerer answerer;
-  SendMessageA(button->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-  SendMessageA(button->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-  PumpMessages();
+  {
+    TDeactivationCount deactivations;
+    SendMessageA(button->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageA(button->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    PumpMessages();
+  }
   ASSERT_EQ(answerer.Seen.size(), 1u);
+  EXPECT_EQ(TDeactivationCount::Count, 0) << "the program lost the front";
   EXPECT_TRUE(IsWindowEnabled(host->Handle()));
   EXPECT_TRUE(IsWindowEnabled(Application->Handle()));
-  EXPECT_EQ(ProcessOf(GetForegroundWindow()), GetCurrentProcessId())
-      << "the front went to another program's window";
+  EXPECT_EQ(ProcessOf(GetForegroundWindow()), GetCurrentProcessId()) << "the front went to another program's window";
   EXPECT_EQ(GetActiveWindow(), host->Handle());
   EXPECT_TRUE(Above(host->Handle(), other.Handle()));
   delete host;
