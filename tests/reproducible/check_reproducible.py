@@ -12,6 +12,7 @@ differs is named with where it differs.
 Usage: check_reproducible.py SOURCE_DIR BUILD_DIR PRESET
 """
 import hashlib
+import io
 import os
 import shutil
 import subprocess
@@ -23,9 +24,6 @@ import pycdlib
 
 ISO_NAME = "zelko97.iso"
 SECTOR = 2048
-# The fields of a volume descriptor that hold dates: offset, length, name.
-VOLUME_FIELDS = [(156, 34, "root directory record"), (813, 17, "creation date"), (830, 17, "modification date"),
-                 (847, 17, "expiration date"), (864, 17, "effective date")]
 
 
 def run(command, **kwargs):
@@ -81,40 +79,61 @@ def pe_differences(a, b):
     return found
 
 
-def iso_extents(path):
-    """(first sector, sector count, what) of every directory and file of an ISO image's trees."""
+def open_iso(data):
     iso = pycdlib.PyCdlib()
-    iso.open(path)
-    try:
-        extents = []
-        for facade, tree in [(iso.get_iso9660_facade(), "ISO 9660"), (iso.get_joliet_facade(), "Joliet")]:
-            for root, dirs, files in facade.walk("/"):
-                for name in [root] + [os.path.join(root, f) for f in files]:
-                    record = facade.get_record(name)
-                    size = max(1, -(-record.get_data_length() // SECTOR))
-                    extents.append((record.extent_location(), size, f"{tree} {name}"))
-        return extents
-    finally:
-        iso.close()
+    iso.open_fp(io.BytesIO(data))
+    return iso
 
 
-def iso_differences(a, b, path):
-    """Where two ISO images differ: the volume descriptors' dates by name, else the directory or
-    file whose sectors differ."""
-    if len(a) != len(b):
-        return [f"{len(a)} bytes != {len(b)} bytes"]
-    extents = iso_extents(path)
-    places = set()
-    for offset in differing_offsets(a, b):
-        sector, within = divmod(offset, SECTOR)
-        field = next((name for at, size, name in VOLUME_FIELDS if at <= within < at + size), None)
-        descriptor = a[sector * SECTOR:sector * SECTOR + 6]
-        if sector >= 16 and descriptor[1:6] == b"CD001" and descriptor[0] in (1, 2) and field:
-            places.add(f"volume descriptor {sector}: {field}")
-            continue
-        owner = next((what for first, count, what in extents if first <= sector < first + count), None)
-        places.add(f"{owner} (directory records or data)" if owner else f"sector {sector}")
-    return sorted(places)
+def record_date(record):
+    d = record.date
+    return (f"{1900 + d.years_since_1900}-{d.month:02}-{d.day_of_month:02} "
+            f"{d.hour:02}:{d.minute:02}:{d.second:02} (GMT offset {d.gmtoffset})")
+
+
+def iso_tree(iso, facade):
+    """{path: (date, content or None for a directory)} of every directory and file of a tree."""
+    found = {}
+    for root, _, files in facade.walk("/"):
+        found[root] = (record_date(facade.get_record(root)), None)
+        for name in files:
+            path = os.path.join(root, name)
+            out = io.BytesIO()
+            facade.get_file_from_iso_fp(out, path)
+            found[path] = (record_date(facade.get_record(path)), out.getvalue())
+    return found
+
+
+def iso_differences(a, b):
+    """Where two ISO images differ: the volume descriptors' dates, and the directories and files
+    whose dates or contents differ, by name."""
+    first, second = open_iso(a), open_iso(b)
+    found = []
+    trees = [("ISO 9660", lambda iso: iso.pvd, lambda iso: iso.get_iso9660_facade())]
+    if first.has_joliet() and second.has_joliet():
+        trees.append(("Joliet", lambda iso: iso.joliet_vd, lambda iso: iso.get_joliet_facade()))
+    elif first.has_joliet() != second.has_joliet():
+        found.append("one image has a Joliet tree, the other not")
+    for tree, descriptor, facade in trees:
+        for field in ("creation", "modification", "expiration", "effective"):
+            one, two = (getattr(descriptor(iso), f"volume_{field}_date").record()[:16].decode()
+                        for iso in (first, second))
+            if one != two:
+                found.append(f"{tree} volume {field} date {one} != {two}")
+        one, two = iso_tree(first, facade(first)), iso_tree(second, facade(second))
+        for path in sorted(set(one) | set(two)):
+            if path not in one or path not in two:
+                found.append(f"{tree} {path} is in one image only")
+                continue
+            if one[path][0] != two[path][0]:
+                found.append(f"{tree} {path} dated {one[path][0]} != {two[path][0]}")
+            if one[path][1] != two[path][1]:
+                found.append(f"{tree} {path}: the contents differ")
+    if not found:
+        offsets = differing_offsets(a, b)
+        found.append(f"{len(offsets)} bytes differ, the first in sector {offsets[0] // SECTOR}"
+                     if offsets else f"sizes {len(a)} and {len(b)}")
+    return found
 
 
 def differing_offsets(a, b):
@@ -142,7 +161,7 @@ def compare(first_build, second_build):
             print(f"same  {name}  sha256 {hashlib.sha256(a).hexdigest()}")
             continue
         if name == ISO_NAME:
-            details = iso_differences(a, b, os.path.join(first_build, name))
+            details = iso_differences(a, b)
         elif explain:
             details = explain(a, b)
         else:
