@@ -148,7 +148,7 @@ def read(path):
 def compare(first_build, second_build):
     """Every difference between the two builds' shipped files, one line each."""
     found = []
-    pairs = [("launcher.exe", pe_differences), (ISO_NAME, None)]
+    pairs = [("launcher.exe", pe_differences), (ISO_NAME, iso_differences)]
     first_disc, second_disc = os.path.join(first_build, "disc"), os.path.join(second_build, "disc")
     first_names, second_names = sorted(os.listdir(first_disc)), sorted(os.listdir(second_disc))
     if first_names != second_names:
@@ -160,9 +160,7 @@ def compare(first_build, second_build):
         if a == b:
             print(f"same  {name}  sha256 {hashlib.sha256(a).hexdigest()}")
             continue
-        if name == ISO_NAME:
-            details = iso_differences(a, b)
-        elif explain:
+        if explain:
             details = explain(a, b)
         else:
             details = [f"{len(differing_offsets(a, b))} bytes differ; sizes {len(a)} and {len(b)}"]
