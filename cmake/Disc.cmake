@@ -40,11 +40,15 @@ add_custom_target(disc DEPENDS ${disc_files})
 find_program(XORRISO xorriso)
 if(XORRISO)
   # -iso-level 1: 8.3 names in capitals; -J: the Joliet tree with the names as they stand;
-  # --norock: no Rock Ridge, which Windows does not read.
+  # --norock: no Rock Ridge, which Windows does not read. Every date of the image is the build's
+  # time stamp (SourceDate.cmake), not the time of the build: the volume's creation and
+  # modification dates (its expiry and effective dates stay unset), and every file's and folder's
+  # dates. The file order is the names' order: the same sources give the same image.
   add_custom_command(
     OUTPUT ${DISC_IMAGE}
     COMMAND ${XORRISO} -as mkisofs -quiet -iso-level 1 -J --norock -V ${DISC_VOLUME_ID}
-            -publisher ${DISC_PUBLISHER} -o ${DISC_IMAGE} ${DISC_DIR}
+            -publisher ${DISC_PUBLISHER} --modification-date=${SOURCE_DATE_DIGITS}00
+            --set_all_file_dates =${SOURCE_DATE_EPOCH} -o ${DISC_IMAGE} ${DISC_DIR}
     DEPENDS ${disc_files}
     COMMENT "Writing the disc image zelko97.iso"
     VERBATIM)

@@ -16,7 +16,8 @@ cmake --preset x64 >/dev/null
 cmake --build --preset x64 --target launcher launcher_bench >/dev/null
 
 echo "== sizes"
-python3 bench/sizes.py build/i686/launcher.exe build/x64/launcher.exe resources
+# Debian's python3, which has the pefile module (tools/install-deps.sh), not another one on PATH.
+/usr/bin/python3 bench/sizes.py build/i686/launcher.exe build/x64/launcher.exe resources
 echo "== where the bytes of launcher.exe (i686) go"
 python3 bench/size_breakdown.py build/i686/launcher.map 12
 

@@ -34,6 +34,8 @@ def need(cond, message):
         raise Fault(message)
 
 
+# Read by hand: it holds the file to one exact layout (header size, size fields, planes, palette
+# count), and PIL opens any BMP variant without reporting those fields.
 def check_bmp(data, width, height):
     need(len(data) >= 54, "shorter than the 54 bytes of BMP headers")
     need(data[:2] == b"BM", "no 'BM' signature")
@@ -64,6 +66,8 @@ def check_bmp(data, width, height):
     return "%d x %d, 24-bit BI_RGB, bottom-up" % (w, h)
 
 
+# Read by hand: PIL's icon reader reports the directory entry only, and neither the image's own
+# header (size, planes, bits, compression, palette) nor its AND mask as stored.
 def check_ico(data):
     need(len(data) >= 22, "shorter than an ICONDIR with one entry")
     reserved, kind, count = struct.unpack_from("<HHH", data, 0)
@@ -95,6 +99,8 @@ def check_ico(data):
     return "1 image, 32 x 32, 16 colours (4 bpp) with AND mask"
 
 
+# Read by hand: Python's wave module does not report the RIFF size, byte rate and block align
+# held here (Windows' wave player goes by the last two).
 def check_wave(data):
     need(len(data) >= 12 and data[:4] == b"RIFF" and data[8:12] == b"WAVE",
          "not a RIFF/WAVE file")

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Holds the shipped launcher.exe to what Windows 95 and NT 4.0 can load.
 
-Reads the program's PE headers and import table and checks that
+Reads the program's PE headers and import table (with pefile) and checks that
 - it is a 32-bit Windows GUI program for subsystem and OS version 4.0;
 - it imports only from the DLLs of the reviewed list, and from each only the functions listed
   there, by name (an import by ordinal cannot be reviewed);
@@ -10,72 +10,44 @@ Every finding is printed; the exit code is 1 when there is any.
 
 Usage: check_imports.py PROGRAM ALLOWED_LIST
 """
-import struct
 import sys
 
-IMAGE_FILE_MACHINE_I386 = 0x014C
-PE32_MAGIC = 0x10B
-IMAGE_SUBSYSTEM_WINDOWS_GUI = 2
-IMPORT_DIRECTORY, DELAY_IMPORT_DIRECTORY = 1, 13
+import pefile  # Debian's python3-pefile: the PE headers and import tables, as Windows' loader reads them
+
+IMAGE_FILE_MACHINE_I386 = pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_I386"]
+PE32_MAGIC = pefile.OPTIONAL_HEADER_MAGIC_PE
+IMAGE_SUBSYSTEM_WINDOWS_GUI = pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"]
+IMPORT_DIRECTORY = pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_IMPORT"]
+DELAY_IMPORT_DIRECTORY = pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT"]
 
 
 class PeImage:
     def __init__(self, data):
-        self.data = data
-        if data[:2] != b"MZ":
-            raise ValueError("not an MZ executable")
-        (pe,) = struct.unpack_from("<I", data, 0x3C)
-        if data[pe:pe + 4] != b"PE\0\0":
-            raise ValueError("no PE signature")
-        self.machine, sections, _, _, _, optional_size, _ = struct.unpack_from("<HHIIIHH", data, pe + 4)
-        optional = pe + 24
-        (self.magic,) = struct.unpack_from("<H", data, optional)
-        if self.magic != PE32_MAGIC:
-            raise ValueError(f"not a 32-bit program (optional header magic {self.magic:#x})")
-        self.os_version = struct.unpack_from("<HH", data, optional + 40)
-        self.subsystem_version = struct.unpack_from("<HH", data, optional + 48)
-        (self.subsystem,) = struct.unpack_from("<H", data, optional + 68)
-        (directories,) = struct.unpack_from("<I", data, optional + 92)
-        self.directories = [struct.unpack_from("<II", data, optional + 96 + 8 * i) for i in range(directories)]
-        self.sections = []
-        table = optional + optional_size
-        for i in range(sections):
-            _, virtual_size, address, raw_size, raw_pointer = struct.unpack_from("<8sIIII", data, table + 40 * i)
-            self.sections.append((address, max(virtual_size, raw_size), raw_pointer))
-
-    def offset(self, rva):
-        for address, size, raw_pointer in self.sections:
-            if address <= rva < address + size:
-                return raw_pointer + rva - address
-        raise ValueError(f"address {rva:#x} lies in no section")
-
-    def c_string(self, rva):
-        start = self.offset(rva)
-        return self.data[start:self.data.index(b"\0", start)].decode("ascii")
+        try:
+            self.pe = pefile.PE(data=data, fast_load=True)
+        except pefile.PEFormatError as e:
+            raise ValueError(f"not a PE program: {e}") from None
+        header = self.pe.OPTIONAL_HEADER
+        if header.Magic != PE32_MAGIC:
+            raise ValueError(f"not a 32-bit program (optional header magic {header.Magic:#x})")
+        self.machine = self.pe.FILE_HEADER.Machine
+        self.os_version = (header.MajorOperatingSystemVersion, header.MinorOperatingSystemVersion)
+        self.subsystem_version = (header.MajorSubsystemVersion, header.MinorSubsystemVersion)
+        self.subsystem = header.Subsystem
+        self.pe.parse_data_directories(directories=[IMPORT_DIRECTORY])
 
     def directory(self, index):
-        return self.directories[index] if index < len(self.directories) else (0, 0)
+        directories = self.pe.OPTIONAL_HEADER.DATA_DIRECTORY
+        entry = directories[index] if index < len(directories) else None
+        return (entry.VirtualAddress, entry.Size) if entry else (0, 0)
 
     def imports(self):
         """{dll name in lower case: [function name, or '#ordinal']} in the order of the table."""
         found = {}
-        rva, _ = self.directory(IMPORT_DIRECTORY)
-        if not rva:
-            return found
-        entry = self.offset(rva)
-        while True:
-            lookup, _, _, name, thunks = struct.unpack_from("<IIIII", self.data, entry)
-            if not (lookup or name or thunks):
-                return found
-            functions = found.setdefault(self.c_string(name).lower(), [])
-            thunk = self.offset(lookup or thunks)
-            while True:
-                (value,) = struct.unpack_from("<I", self.data, thunk)
-                if not value:
-                    break
-                functions.append(f"#{value & 0xFFFF}" if value & 0x80000000 else self.c_string(value + 2))
-                thunk += 4
-            entry += 20
+        for dll in getattr(self.pe, "DIRECTORY_ENTRY_IMPORT", []):
+            functions = found.setdefault(dll.dll.decode("ascii").lower(), [])
+            functions += [f"#{i.ordinal}" if i.import_by_ordinal else i.name.decode("ascii") for i in dll.imports]
+        return found
 
 
 def read_allowed(path):

@@ -2,20 +2,24 @@
 level 1 names and under Joliet names; the launcher started from the image's content, on a drive of
 its own, shows its window and finds on the disc everything that it looks for there.
 
-The image is read here with a reader of its own (volume descriptors and root directories), not
-with the tool that wrote it. The Wine test starts the launcher from the image in a CD-ROM drive
+The image is read here with pycdlib (Debian's python3-pycdlib), a reader independent of the tool
+that wrote it (xorriso). The Wine test starts the launcher from the image in a CD-ROM drive
 where the machine has one (the 32-bit test machine); elsewhere it extracts the image with xorriso,
 as a CD-ROM driver would show it: through the Joliet tree.
 """
+import collections
 import configparser
 import glob
 import hashlib
+import io
 import os
 import re
 import shutil
 import stat
 import subprocess
 import unittest
+
+import pycdlib
 
 from harness import BenchTestCase, Disc, WINEPREFIX, disc_in_a_drive
 
@@ -24,12 +28,10 @@ DISC_IMAGE = os.environ.get("DISC_IMAGE", "")
 LAUNCHER_EXE = os.environ.get("LAUNCHER_EXE", "")
 LAYOUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "Unit1.dfm")
 
-SECTOR = 2048
 DISC_FILES = {"launcher.exe", "Click.dat", "autorun.inf"}
 VOLUME_ID = "ZELKO97"
 # ISO 9660 level 1: a name of up to 8 d-characters, an extension of up to 3, and the version.
 LEVEL_1_NAME = re.compile(r"^[A-Z0-9_]{1,8}\.[A-Z0-9_]{0,3};1$")
-JOLIET_ESCAPES = (b"%/@", b"%/C", b"%/E")
 # Before the program runs, the loader looks beside it for libraries, drivers and a side-by-side
 # manifest, as Windows does; and Wine keeps a drive's label and serial number in files at its root.
 # Those lookups are not the launcher's own.
@@ -46,56 +48,44 @@ def require_disc():
 class IsoImage:
     """The root directories of an ISO 9660 image: the primary (ISO 9660) tree and the Joliet tree."""
 
+    Entry = collections.namedtuple("Entry", "tree path is_directory")
+
     def __init__(self, path):
         with open(path, "rb") as f:
-            self.data = f.read()
-        self.trees = {}
-        sector = 16
-        while True:
-            descriptor = self.data[sector * SECTOR:(sector + 1) * SECTOR]
-            if len(descriptor) < SECTOR or descriptor[1:6] != b"CD001":
-                raise AssertionError(f"sector {sector} is not an ISO 9660 volume descriptor")
-            kind = descriptor[0]
-            if kind == 255:
-                break
-            if kind == 1:
-                self.trees["iso9660"] = descriptor
-            elif kind == 2 and descriptor[88:91] in JOLIET_ESCAPES:
-                self.trees["joliet"] = descriptor
-            sector += 1
+            data = f.read()
+        self.iso = pycdlib.PyCdlib()
+        try:
+            self.iso.open_fp(io.BytesIO(data))
+        except pycdlib.pycdlibexception.PyCdlibException as e:
+            raise AssertionError(f"{path} is not an ISO 9660 image: {e}") from None
 
-    def descriptor(self, tree):
-        if tree not in self.trees:
-            raise AssertionError(f"the image has no {tree} tree")
-        return self.trees[tree]
+    def facade(self, tree):
+        if tree == "joliet":
+            if not self.iso.has_joliet():
+                raise AssertionError("the image has no joliet tree")
+            return self.iso.get_joliet_facade()
+        return self.iso.get_iso9660_facade()
 
     def volume_id(self, tree):
-        raw = self.descriptor(tree)[40:72]
+        self.facade(tree)  # the tree is there
+        raw = (self.iso.joliet_vd if tree == "joliet" else self.iso.pvd).volume_identifier
         return (raw.decode("utf-16-be") if tree == "joliet" else raw.decode("ascii")).rstrip(" \0")
 
     def root(self, tree):
-        """{name: (first sector, size, is a directory)} of the tree's root directory."""
-        record = self.descriptor(tree)[156:190]
-        start, size = int.from_bytes(record[2:6], "little"), int.from_bytes(record[10:14], "little")
-        listing = self.data[start * SECTOR:start * SECTOR + size]
-        entries, pos = {}, 0
-        while pos < len(listing):
-            length = listing[pos]
-            if length == 0:  # records never cross a sector: the rest of this one is padding
-                pos = (pos // SECTOR + 1) * SECTOR
+        """{name: Entry} of the tree's root directory."""
+        entries = {}
+        for record in self.facade(tree).list_children("/"):
+            if record.is_dot() or record.is_dotdot():
                 continue
-            rec = listing[pos:pos + length]
-            raw_name = rec[33:33 + rec[32]]
-            if raw_name not in (b"\0", b"\1"):  # "." and ".."
-                name = raw_name.decode("utf-16-be") if tree == "joliet" else raw_name.decode("ascii")
-                entries[name] = (int.from_bytes(rec[2:6], "little"), int.from_bytes(rec[10:14], "little"),
-                                 bool(rec[25] & 2))
-            pos += length
+            raw = record.file_identifier()
+            name = raw.decode("utf-16-be") if tree == "joliet" else raw.decode("ascii")
+            entries[name] = self.Entry(tree, "/" + name, record.is_dir())
         return entries
 
     def content(self, entry):
-        start, size, _ = entry
-        return self.data[start * SECTOR:start * SECTOR + size]
+        out = io.BytesIO()
+        self.facade(entry.tree).get_file_from_iso_fp(out, entry.path)
+        return out.getvalue()
 
 
 def digest(data):
@@ -139,7 +129,7 @@ class Image(unittest.TestCase):
                 self.assertEqual(set(root), {image_name(n) for n in DISC_FILES})
                 for name in DISC_FILES:
                     entry = root[image_name(name)]
-                    self.assertFalse(entry[2], f"{name} is a file")
+                    self.assertFalse(entry.is_directory, f"{name} is a file")
                     self.assertEqual(digest(self.image.content(entry)), file_digest(os.path.join(DISC_DIR, name)),
                                      f"{name} in the {tree} tree")
 

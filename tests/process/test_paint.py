@@ -4,7 +4,6 @@ glyph, the pointer over one lights it with the red ring, and a press shows the p
 Each look is kept as a screenshot of the whole screen (TEST_WORK_DIR/screenshots), which
 tools/test32.sh compares with the other build's, pixel for pixel."""
 import os
-import struct
 import subprocess
 import tempfile
 
@@ -25,22 +24,17 @@ RED = (255, 0, 0)  # HighlightColor clRed
 
 
 def read_bmp(path):
-    """The pixels of an uncompressed 24-bit BMP file as rows of (r, g, b), top row first."""
-    with open(path, "rb") as f:
-        data = f.read()
-    if data[:2] != b"BM":
-        raise ValueError(f"{path}: not a BMP file")
-    (offset,) = struct.unpack_from("<I", data, 10)
-    width, height, _planes, bits, compression = struct.unpack_from("<iiHHI", data, 18)
-    if bits != 24 or compression != 0:
-        raise ValueError(f"{path}: {bits} bits, compression {compression}; expected plain 24-bit")
-    rows, stride = abs(height), (width * 3 + 3) & ~3
-    picture = []
-    for row in range(rows):
-        stored = rows - 1 - row if height > 0 else row  # bottom-up unless the height is negative
-        at = offset + stored * stride
-        picture.append([(data[at + 3 * c + 2], data[at + 3 * c + 1], data[at + 3 * c]) for c in range(width)])
-    return picture
+    """The pixels of a picture file as rows of (r, g, b), top row first: ImageMagick reads it, as it
+    reads the screenshots."""
+    size = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True, text=True, check=True,
+                          timeout=60).stdout
+    width, height = (int(v) for v in size.split())
+    raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True, check=True,
+                         timeout=60).stdout
+    if len(raw) != width * height * 3:
+        raise ValueError(f"{path}: {len(raw)} bytes of pixels for {width} x {height}")
+    stride = width * 3
+    return [[tuple(raw[at:at + 3]) for at in range(row * stride, (row + 1) * stride, 3)] for row in range(height)]
 
 
 class Screen:

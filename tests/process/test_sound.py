@@ -7,7 +7,7 @@ at all: either way Play CD finds nothing to play.
 """
 import glob
 import os
-import struct
+import wave
 
 from harness import BenchTestCase, LAUNCHER_EXE, wait_until
 
@@ -17,16 +17,11 @@ INSTALL, PLAY_CD, EXIT = (540, 60), (540, 252), (540, 388)
 
 def click_samples_size():
     """The byte count of the samples in the Click.dat that the build put beside the launcher."""
-    with open(os.path.join(os.path.dirname(LAUNCHER_EXE), "Click.dat"), "rb") as f:
-        data = f.read()
-    assert data[:4] == b"RIFF" and data[8:12] == b"WAVE", "Click.dat is not a wave file"
-    at = 12
-    while at + 8 <= len(data):
-        chunk, size = data[at:at + 4], struct.unpack("<I", data[at + 4:at + 8])[0]
-        if chunk == b"data":
-            return size
-        at += 8 + size + (size & 1)
-    raise AssertionError("Click.dat has no data chunk")
+    try:
+        with wave.open(os.path.join(os.path.dirname(LAUNCHER_EXE), "Click.dat"), "rb") as click:
+            return click.getnframes() * click.getnchannels() * click.getsampwidth()
+    except (wave.Error, EOFError) as e:
+        raise AssertionError(f"Click.dat is not a PCM wave file: {e}") from None
 
 
 def _named(pid, name):

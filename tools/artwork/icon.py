@@ -76,6 +76,8 @@ def build(lettering):
     return pixels
 
 
+# Written by hand: PIL writes an icon's image as PNG, or as 1, 8, 24 or 32 bits with an empty AND
+# mask; not the 16-colour (4-bit) image with its transparency mask that Windows 95 shows.
 def ico_bytes(pixels):
     xor = bytearray()
     mask = bytearray()

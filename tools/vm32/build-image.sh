@@ -7,14 +7,15 @@
 #
 # Two steps, each kept while its recipe's hash matches its stamp:
 #   root   debootstrap of bookworm (amd64, whose kernel runs 32-bit programs) with the 32-bit
-#          half of Wine, Xvfb, xdotool, ImageMagick and Python from the packages below
+#          half of Wine, Xvfb, xdotool, ImageMagick and Python (with pycdlib, the disc test's
+#          reader of the image) from the packages below
 #   image  the ext4 disk made from root/ with the guest's init, and the 32-bit Wine prefix made
 #          by booting it once (tools/wine-prefix.sh, the setup the host's prefixes get too)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 SUITE=bookworm
-PACKAGES="linux-image-amd64 wine wine32:i386 xvfb xauth xdotool x11-utils imagemagick python3 procps strace kmod"
+PACKAGES="linux-image-amd64 wine wine32:i386 xvfb xauth xdotool x11-utils imagemagick python3 python3-pycdlib procps strace kmod"
 ROOT="$VM32_DIR/root"
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
