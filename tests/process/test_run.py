@@ -31,6 +31,8 @@ def processes():
                 environ = f.read().split(b"\0")
         except OSError:
             continue  # ended meanwhile, or not ours to read
+        if stat[stat.rindex(")") + 2] == "Z":
+            continue  # ended, not yet reaped
         session = int(stat[stat.rindex(")") + 2:].split()[3])  # after the name: state, ppid, pgrp, session
         found[int(entry)] = (session, [a.decode(errors="replace") for a in cmdline if a],
                              [e.decode(errors="replace") for e in environ if e])
@@ -67,6 +69,7 @@ class RunWithoutDesktop(unittest.TestCase):
             # A session of its own: what it starts is found by its session id too.
             self.run_sh = subprocess.Popen(["bash", RUN_SH], env=env, stdout=out, stderr=subprocess.STDOUT,
                                            stdin=subprocess.DEVNULL, start_new_session=True)
+        self.display = None
         self.addCleanup(self.stop)
 
     def stop(self):
@@ -77,6 +80,12 @@ class RunWithoutDesktop(unittest.TestCase):
             except subprocess.TimeoutExpired:
                 os.killpg(self.run_sh.pid, signal.SIGKILL)
                 self.run_sh.wait()
+        # What it failed to stop does not outlive the test.
+        for line in self.started(self.display or "?"):
+            try:
+                os.kill(int(line.split()[0]), signal.SIGKILL)
+            except OSError:
+                pass
 
     def said(self):
         with open(self.output, errors="replace") as f:
@@ -91,6 +100,11 @@ class RunWithoutDesktop(unittest.TestCase):
             return re.search(pattern, self.said(), re.MULTILINE)
         return wait_until(found, timeout=timeout, interval=0.2, what=what)
 
+    def said_value(self, pattern, said):
+        found = re.search(pattern, said)
+        self.assertTrue(found, f"tools/run.sh did not say {pattern!r}:\n{said}")
+        return found.group(1)
+
     def started(self, display):
         """What run.sh started that runs, as "pid command line": the processes of its session (its
         Xvfb and VNC server among them), and the Wine processes of its prefix, the Wine server too,
@@ -103,8 +117,8 @@ class RunWithoutDesktop(unittest.TestCase):
         shot = self.wait_said(r"^Screenshot of the launcher window: (.+)$", "the screenshot's path",
                               timeout=400).group(1).strip()
         said = self.said()
-        display = re.search(r"virtual display of its own \((:\d+),", said).group(1)
-        port = int(re.search(r"listens on 127\.0\.0\.1:(\d+), the loopback address only", said).group(1))
+        display = self.display = self.said_value(r"virtual display of its own \((:\d+),", said)
+        port = int(self.said_value(r"listens on 127\.0\.0\.1:(\d+), the loopback address only", said))
         self.assertIn(f"ssh -L 5900:localhost:{port} ", said)
 
         # The screenshot: the launcher window, every button in its plain look.
@@ -134,7 +148,8 @@ class RunWithoutDesktop(unittest.TestCase):
                 with self.assertRaises(ConnectionRefusedError):
                     socket.create_connection((address, port), timeout=scaled(20)).close()
 
-        # What it started is seen running, and after Ctrl-C it has all ended.
+        # What it started is seen running, and has ended when it ends after Ctrl-C (a moment is
+        # left for the kernel to take down what the Wine server killed as it ended).
         running = "\n".join(self.started(display))
         for name in ("Xvfb", "x11vnc", "wineserver", "launcher.exe"):
             self.assertIn(name, running)
@@ -145,7 +160,7 @@ class RunWithoutDesktop(unittest.TestCase):
             self.fail("tools/run.sh still runs a minute after Ctrl-C")
         self.assertEqual(status, 130, self.said()[-2000:])
         try:
-            wait_until(lambda: not self.started(display), timeout=20, what="run.sh's processes to end")
+            wait_until(lambda: not self.started(display), timeout=1, what="run.sh's processes to end")
         except AssertionError:
             pass  # named below
         self.assertEqual(self.started(display), [])
