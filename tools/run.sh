@@ -75,8 +75,8 @@ if [ -z "${DISPLAY:-}" ]; then
   x11vnc -display "$DISPLAY" -localhost -autoport 5900 -forever -shared -nopw -noxdamage \
     >"$work/x11vnc.out" 2>"$work/x11vnc.log" &
   started+=($!)
-  wait_for "VNC server" 30 grep -q '^PORT=' "$work/x11vnc.out"
-  port="$(sed -n 's/^PORT=//p' "$work/x11vnc.out" | head -n 1)"
+  wait_for "VNC server" 30 grep -qE '^PORT=[0-9]+$' "$work/x11vnc.out"
+  port="$(sed -nE 's/^PORT=([0-9]+)$/\1/p' "$work/x11vnc.out" | head -n 1)"
 fi
 
 # Drive R: shows the disc folder: a letter beyond C: to G:, which Run and the demo search.
