@@ -71,7 +71,9 @@ if [ -z "${DISPLAY:-}" ]; then
   wait_for "virtual display" 30 test -s "$work/display"
   export DISPLAY=":$(head -n 1 "$work/display")"
   # Its VNC server, on the first free port from 5900, for the loopback address only (-localhost):
-  # nothing outside this machine can connect. It prints PORT=... once it listens.
+  # nothing outside this machine can connect. It prints PORT=... once it listens. (The file of
+  # an earlier run goes first: the background job empties it only once it runs.)
+  rm -f "$work/x11vnc.out"
   x11vnc -display "$DISPLAY" -localhost -autoport 5900 -forever -shared -nopw -noxdamage \
     >"$work/x11vnc.out" 2>"$work/x11vnc.log" &
   started+=($!)
@@ -93,12 +95,13 @@ if [ $headless = 1 ]; then
 
 The launcher runs in a virtual display of its own ($DISPLAY, 800 x 600): this machine has no desktop.
 Its VNC server listens on 127.0.0.1:$port, the loopback address only: nothing outside this machine
-can connect to it (and it asks no password of programs on this machine). To see the launcher from
-another machine, open an SSH tunnel there:
+can connect to it. It asks for no password, so any user of this machine can. To see the launcher
+from another machine, open an SSH tunnel there:
 
     ssh -L 5900:localhost:$port ${USER:-$(id -un)}@$(hostname)
 
-and point a VNC viewer there at localhost:5900 (port 5900, VNC display 0). Ctrl-C here ends the launcher and all this.
+and point a VNC viewer there at localhost:5900 (port 5900, VNC display 0).
+Ctrl-C here ends the launcher and everything this command started.
 EOF
   # The launcher window is the X window named after its form, StartForm. It has drawn itself
   # when two screenshots in a row are the same and show more than one colour.
