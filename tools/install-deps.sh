@@ -12,6 +12,7 @@ packages=(
   googletest                                              # sources, built with the cross compiler
   wine wine64                                             # runs the x86_64 build and its tests
   xvfb xauth xdotool x11-utils                            # a display, the pointer, window queries
+  x11vnc                                                  # tools/run.sh without a desktop: its display over VNC
   imagemagick fonts-dejavu-core python3                   # artwork generator and screenshots
   python3-pefile python3-pil python3-pycdlib              # readers of PE files, pictures, ISO images
   clang libclang-rt-14-dev                                # fuzz targets (libFuzzer and sanitizers)
