@@ -44,5 +44,5 @@ while read -r target finds kept args; do
   echo "== $(basename "$target"): $seconds s"
   # shellcheck disable=SC2086  # the arguments are words of the generated line
   "$target" "$finds" "$kept" $args -max_total_time="$seconds" 2>&1 </dev/null |
-    grep -E "^#[0-9]+ +DONE|^stat::(number_of_executed_units|average_exec_per_sec|new_units_added|peak_rss_mb)|ERROR|SUMMARY" || true
+    grep -E "^#[0-9]+[[:space:]]+DONE|^stat::(number_of_executed_units|average_exec_per_sec|new_units_added|peak_rss_mb)|ERROR|SUMMARY" || true
 done < fuzz-runs.txt
