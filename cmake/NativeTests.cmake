@@ -6,6 +6,11 @@ if(FUZZING)
   set(sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_compile_options(portable PUBLIC ${sanitizers})
   target_link_options(portable PUBLIC ${sanitizers})
+  # The readers under test carry libFuzzer's coverage hooks, or it sees only the harnesses' few
+  # edges and mutates blind. No libFuzzer runtime comes with it: the programs that link the library
+  # without being fuzz targets (the tests, the packer) get the hooks' empty defaults from the
+  # sanitizer runtime.
+  target_compile_options(portable PRIVATE -fsanitize=fuzzer-no-link)
 endif()
 
 if(BUILD_TESTING)
@@ -26,24 +31,34 @@ if(BUILD_TESTING)
 endif()
 
 if(FUZZING)
-  # Each target: seeds from the real resources, and the regression cases kept from earlier runs.
-  # Its command line but the length of the run goes, one line a target, into fuzz-runs.txt too,
-  # which tools/fuzz.sh runs for as long as it is asked: the flags are written here only.
+  # Each target: seeds from the real resources, the corpus kept from longer runs
+  # (tests/fuzz-corpus/<dir>/) and the regression cases (tests/fuzz-regressions/<dir>/); new finds
+  # go to build/fuzz/corpus/<target>/. Its command line but the length of the run goes, one line a
+  # target, into fuzz-runs.txt too, which tools/fuzz.sh runs for as long as it is asked: the flags
+  # are written here only. The kept corpus is the line's second word, where tools/fuzz.sh --keep
+  # merges the finds.
+  # The smoke run fails unless it reaches more edges than the harness's own source holds
+  # (fuzz/smoke_run.py counts them in its object file), so a build whose library under test has
+  # lost its coverage instrumentation fails the tests.
   set(FUZZ_SMOKE_SECONDS 20 CACHE STRING "Length of each fuzz target's smoke run in the tests")
   set(fuzz_runs "")
-  function(add_fuzz_target name source regressions max_len)
+  function(add_fuzz_target name source dir max_len)
     add_executable(${name} ${source})
     target_link_libraries(${name} PRIVATE portable)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     set(corpus ${CMAKE_BINARY_DIR}/corpus/${name})
     file(MAKE_DIRECTORY ${corpus})
-    set(run ${corpus} ${CMAKE_BINARY_DIR}/seeds/${name} ${PROJECT_SOURCE_DIR}/tests/fuzz-regressions/${regressions}
+    set(run ${corpus} ${PROJECT_SOURCE_DIR}/tests/fuzz-corpus/${dir} ${CMAKE_BINARY_DIR}/seeds/${name}
+            ${PROJECT_SOURCE_DIR}/tests/fuzz-regressions/${dir}
             -max_len=${max_len} -timeout=10 -rss_limit_mb=1024 -print_final_stats=1)
-    add_test(NAME fuzz.${name} COMMAND ${name} ${run} -max_total_time=${FUZZ_SMOKE_SECONDS})
+    add_test(NAME fuzz.${name}
+             COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/fuzz/smoke_run.py $<TARGET_OBJECTS:${name}>
+                     $<TARGET_FILE:${name}> ${run} -max_total_time=${FUZZ_SMOKE_SECONDS})
     list(JOIN run " " line)
     set(fuzz_runs "${fuzz_runs}${CMAKE_BINARY_DIR}/${name} ${line}\n" PARENT_SCOPE)
   endfunction()
+  find_package(Python3 COMPONENTS Interpreter REQUIRED)
   add_fuzz_target(fuzz_layout_text ${PROJECT_SOURCE_DIR}/fuzz/FuzzLayoutText.cpp layout 16384)
   add_fuzz_target(fuzz_bmp ${PROJECT_SOURCE_DIR}/fuzz/FuzzBmp.cpp bmp 65536)
   add_fuzz_target(fuzz_packed_bmp ${PROJECT_SOURCE_DIR}/fuzz/FuzzPackedBmp.cpp packed 65536)
@@ -62,7 +77,6 @@ if(FUZZING)
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/seeds/fuzz_packed_bmp)
   add_custom_target(fuzz_packed_seeds ALL DEPENDS ${packed_seeds})
   # Seeds: the stored layout; the glyphs as bare BMP files (first byte 0) and in the stored form (1).
-  find_package(Python3 COMPONENTS Interpreter REQUIRED)
   execute_process(COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/fuzz/make_seeds.py
                           ${PROJECT_SOURCE_DIR}/resources ${CMAKE_BINARY_DIR}/seeds COMMAND_ERROR_IS_FATAL ANY)
 endif()
