@@ -54,8 +54,8 @@ check_ctest_args() {
 if [ $# -gt 0 ]; then
   check_ctest_args "$@"
   stage32=0
-  echo "tools/test.sh: the 32-bit stage is left out (the arguments select among this machine's tests);" \
-       "tools/test32.sh runs it alone, tools/test32.sh TEST... some of its process-level tests"
+  echo "tools/test.sh: the 32-bit stage is left out (CTest's arguments select this machine's tests);" \
+       "run it with tools/test32.sh [TEST...]"
 fi
 
 # The 32-bit test machine's image (tools/vm32/) is mostly downloads and package installs: it is
