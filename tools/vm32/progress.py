@@ -2,8 +2,9 @@
 emulator): the guest's own lines from its console (VM32: and STAGE: lines, each part as it starts
 and ends) and, for the part under way, its tests passed and failed so far and the one running,
 read from the part's log in the shared folder as the guest writes it. A failed test is named at
-once; the counts at most every PERIOD seconds. Ends, after a last look, when STOP_FILE exists or
-the script that started it is gone.
+once; the counts when they change, at most every PERIOD seconds, and at least every QUIET seconds
+while a part runs (a long test shows how long it has run). Ends, after a last look, when
+STOP_FILE exists or the script that started it is gone.
 
 usage: progress.py CONSOLE_LOG OUT_DIR STOP_FILE
 """
@@ -13,6 +14,7 @@ import sys
 import time
 
 PERIOD = 20.0
+QUIET = 60.0
 POLL = 2.0
 
 # The parts' logs, in the order that the guest runs them, and how each names a result.
@@ -84,8 +86,10 @@ class Watch:
     def __init__(self, console, out):
         self.console, self.out = console, out
         self.console_seen = 0
-        self.shown = {}  # part: (passed, failures shown, running) as last printed
+        self.shown = {}  # part: (passed, failed, running) as last printed
+        self.failures_named = {}  # part: how many of its failed tests were named
         self.shown_at = {}
+        self.running_since = {}  # part: (the test or group running, since when)
 
     def look(self, last=False):
         lines = read_lines(self.console) or []
@@ -102,12 +106,20 @@ class Watch:
             finished = os.path.exists(os.path.join(self.out, name + ".rc"))
             passed, failed, running = counts(log if last or finished else log[:-1])
             before = self.shown.get(name, (None, 0, None))
-            for test in failed[before[1]:]:
+            for test in failed[self.failures_named.get(name, 0):]:
                 say(f"{title}: FAILED {test}")
+            self.failures_named[name] = len(failed)
             now = time.monotonic()
-            due = now - self.shown_at.get(name, 0) >= PERIOD or len(failed) > before[1] or finished
-            if (passed, len(failed), running) != before and due:
-                where = f" ({running})" if running and not finished else ""
+            if self.running_since.get(name, (None,))[0] != running:
+                self.running_since[name] = (running, now)
+            quiet = now - self.shown_at.get(name, 0)
+            changed = (passed, len(failed), running) != before
+            if (changed and (quiet >= PERIOD or len(failed) > before[1] or finished)) or \
+                    (not finished and quiet >= QUIET):
+                where = ""
+                if running and not finished:
+                    took = now - self.running_since[name][1]
+                    where = f" ({running}" + (f", for {took / 60:.0f} min" if took >= QUIET else "") + ")"
                 say(f"{title}: {passed} passed, {len(failed)} failed{where}")
                 self.shown[name] = (passed, len(failed), running)
                 self.shown_at[name] = now
