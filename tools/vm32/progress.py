@@ -90,6 +90,7 @@ class Watch:
         self.failures_named = {}  # part: how many of its failed tests were named
         self.shown_at = {}
         self.running_since = {}  # part: (the test or group running, since when)
+        self.ended = set()  # parts whose end was shown
 
     def look(self, last=False):
         lines = read_lines(self.console) or []
@@ -103,7 +104,8 @@ class Watch:
             log = read_lines(os.path.join(self.out, name + ".log"))
             if log is None:
                 continue
-            finished = os.path.exists(os.path.join(self.out, name + ".rc"))
+            status = read_lines(os.path.join(self.out, name + ".rc"))
+            finished = status is not None
             passed, failed, running = counts(log if last or finished else log[:-1])
             before = self.shown.get(name, (None, 0, None))
             for test in failed[self.failures_named.get(name, 0):]:
@@ -114,15 +116,21 @@ class Watch:
                 self.running_since[name] = (running, now)
             quiet = now - self.shown_at.get(name, 0)
             changed = (passed, len(failed), running) != before
-            if (changed and (quiet >= PERIOD or len(failed) > before[1] or finished)) or \
-                    (not finished and quiet >= QUIET):
+            if (changed and (quiet >= PERIOD or len(failed) > before[1])) or \
+                    (not finished and quiet >= QUIET) or (finished and name not in self.ended):
                 where = ""
                 if running and not finished:
                     took = now - self.running_since[name][1]
                     where = f" ({running}" + (f", for {took / 60:.0f} min" if took >= QUIET else "") + ")"
+                elif finished:
+                    code = status[0].strip()
+                    where = "; ended" if code == "0" else f"; ended with status {code}" + (
+                        " (stopped by its time limit)" if code == "124" else "")
                 say(f"{title}: {passed} passed, {len(failed)} failed{where}")
                 self.shown[name] = (passed, len(failed), running)
                 self.shown_at[name] = now
+                if finished:
+                    self.ended.add(name)
 
 
 def main():
