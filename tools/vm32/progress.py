@@ -21,7 +21,8 @@ POLL = 2.0
 GTEST_RESULT = re.compile(r"^\[ +(OK|FAILED) +\] (\S+) \(\d+ ms\)$")
 GTEST_START = re.compile(r"^\[ RUN +\] (\S+)$")
 RUNTIME_RESULT = re.compile(r"^\[(  OK  |FAILED)\] (.+)$")
-UNITTEST_START = re.compile(r"^(test\w*) \(([\w.]+)\)")
+# A test's line, or indented, a subtest's, with its parameters.
+UNITTEST_START = re.compile(r"^ *(test\w*) \(([\w.]+)\)( \(.*?\))?(?: \.\.\. |$)")
 UNITTEST_RESULT = re.compile(r"(?:^|\.\.\. )(ok|FAIL|ERROR|skipped.*|expected failure|unexpected success)$")
 
 
@@ -54,11 +55,14 @@ def runtime_counts(lines):
 def unittest_counts(lines):
     passed, failed, running = 0, [], None
     for line in lines:
+        named = None
         if m := UNITTEST_START.match(line):
-            running = m.group(2)
+            named = m.group(2) + (m.group(3) or "")
+            if not line.startswith(" "):
+                running = m.group(2)
         if m := UNITTEST_RESULT.search(line):
             if m.group(1) in ("FAIL", "ERROR", "unexpected success"):
-                failed.append(running or line)
+                failed.append(named or running or line)
             elif not m.group(1).startswith("skipped"):
                 passed += 1
             running = None
