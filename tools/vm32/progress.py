@@ -110,7 +110,9 @@ class Watch:
                 continue
             status = read_lines(os.path.join(self.out, name + ".rc"))
             finished = status is not None
-            passed, failed, running = counts(log if last or finished else log[:-1])
+            # The last line too, half written or not: a unittest line that names the running test
+            # ends only with its result.
+            passed, failed, running = counts(log)
             before = self.shown.get(name, (None, 0, None))
             for test in failed[self.failures_named.get(name, 0):]:
                 say(f"{title}: FAILED {test}")
