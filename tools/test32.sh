@@ -2,20 +2,24 @@
 # The 32-bit stage: the shipped i686 build run and tested as a 32-bit program, in the 32-bit test
 # machine (tools/vm32/: a Debian guest with 32-bit Wine under software emulation, since this
 # machine runs no 32-bit code). One boot runs it all:
-#   1. the in-process tests (unit_tests.exe built for i686 with the shipped compiler and flags);
+#   1. the in-process tests (unit_tests.exe built for i686 with the shipped compiler and flags),
+#      then the runtime hooks' tests (runtime_tests.exe, built the same way);
 #   2. the process-level tests (the same files as the x86_64 build's) against launcher.exe
 #      started from build/i686/zelko97.iso in an emulated CD-ROM drive, Wine's drive R:; a second
 #      drive, S:, holds the same disc with a Setup.exe at its root;
 # then, on this machine:
 #   3. the screenshots of the plain, lit and pressed looks compared with the x86_64 build's.
-# Builds what it needs first, and the machine's image when its recipe changed.
+# While the machine runs, its progress is shown as the guest writes it (tools/vm32/progress.py).
 #
-#   tools/test32.sh [TEST...]    TEST: process-level tests to run (unittest names, as
-#                                test_launch.QuickClicks); given, the in-process tests are skipped
+#   tools/test32.sh [TEST...]    builds the i686 build, the machine's image when its recipe
+#                                changed and, without TEST, the x86_64 build, whose process test
+#                                test_paint it reruns when its screenshots are older than its
+#                                program. TEST: process-level tests to run (unittest names, as
+#                                test_launch.QuickClicks); given, parts 1 and 3 are left out
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/vm32/common.sh
-started=$(date +%s)
+started=$VM32_STARTED
 
 bash tools/install-deps.sh
 cmake --preset i686 >/dev/null
@@ -28,30 +32,42 @@ rm -rf "$run"
 mkdir -p "$run/io/out" "$run/io/build/tests" "$run/setup-disc"
 cp tools/vm32/stage.sh "$run/io/job.sh"
 cp build/i686/Click.dat "$run/io/build/"
-cp build/i686/tests/{unit_tests,wintool,stub,stub_console}.exe "$run/io/build/tests/"
+cp build/i686/tests/{unit_tests,runtime_tests,wintool,stub,stub_console}.exe "$run/io/build/tests/"
 cp build/i686/zelko97.iso "$run/io/"
 # The second disc: the shipped disc's root with the console stub as its installer.
 cp build/i686/disc/* "$run/setup-disc/"
 cp build/i686/tests/stub_console.exe "$run/setup-disc/Setup.exe"
 xorriso -as mkisofs -quiet -iso-level 1 -J --norock -V ZELKO97 -o "$run/setup-disc.iso" "$run/setup-disc"
 
-if [ $# -gt 0 ]; then unit=0 tests="$*"; else unit=1 tests="test_startup test_launch test_paint test_pointer test_sound test_disc"; fi
-# Every wait of the tests is this many times longer in the emulated machine.
+if [ $# -gt 0 ]; then
+  unit=0 tests="$*"
+else
+  # Every process-level module, as CMake registers them for the x86_64 build.
+  modules=(tests/process/test_*.py)
+  modules=("${modules[@]##*/}")
+  unit=1 tests="${modules[*]%.py}"
+fi
+# Every wait of the tests, in-process ones too, is this many times longer in the emulated machine.
 cat > "$run/io/params.sh" <<PARAMS
-TIME_SCALE=5
+TEST_TIME_SCALE=5
 RUN_UNIT_TESTS=$unit
 UNIT_SECONDS=900
+RUNTIME_SECONDS=300
 PROCESS_SECONDS=1500
 PROCESS_TEST_NAMES="$tests"
 PARAMS
 
-vm32_log "booting the 32-bit test machine for the stage (console: $run/console.log)"
+vm32_log "booting the 32-bit test machine for the stage (console: $run/console.log, results: $run/io/out)"
+python3 tools/vm32/progress.py "$run/console.log" "$run/io/out" "$run/stopped" &
+progress=$!
 status=0
 vm32_boot "$run/io" "$run/console.log" 2700 snapshot \
   -drive "file=$PWD/build/i686/zelko97.iso,format=raw,media=cdrom,readonly=on,if=none,id=disc" \
   -device ide-cd,drive=disc,bus=ide.0 \
   -drive "file=$run/setup-disc.iso,format=raw,media=cdrom,readonly=on,if=none,id=setupdisc" \
   -device ide-cd,drive=setupdisc,bus=ide.1 || status=$?
+touch "$run/stopped"
+wait "$progress" || true
 vm32_log "the machine stopped after $(($(date +%s) - started)) s in all (emulator status $status)"
 
 failed=()
@@ -73,6 +89,9 @@ if [ $unit = 1 ]; then
   echo "---- in-process tests (i686) ----"
   tail -n 30 "$out/unit_tests.log" 2>/dev/null || true
   part_result unit_tests
+  echo "---- the runtime hooks' tests (i686) ----"
+  cat "$out/runtime_tests.log" 2>/dev/null || true
+  part_result runtime_tests
 fi
 echo "---- process-level tests (i686, from the disc in a CD-ROM drive) ----"
 cat "$out/process.log" 2>/dev/null || true

@@ -36,11 +36,12 @@ STUB_EXE = os.environ.get("STUB_EXE") or os.path.join(os.path.dirname(WINTOOL_EX
 CONSOLE_STUB_EXE = os.environ.get("CONSOLE_STUB_EXE") or os.path.join(os.path.dirname(WINTOOL_EXE), "stub_console.exe")
 WORK_DIR = os.environ.get("TEST_WORK_DIR") or os.path.join(tempfile.gettempdir(), "launcher-process-tests")
 WINEPREFIX = os.environ.get("PROCESS_WINEPREFIX") or os.path.join(WORK_DIR, "wineprefix")
-TIME_SCALE = float(os.environ.get("TEST_TIME_SCALE") or 1)
+TEST_TIME_SCALE = float(os.environ.get("TEST_TIME_SCALE") or 1)
 KEEP_SESSION = os.environ.get("TEST_KEEP_SESSION") == "1"
-# The Wine setup that the scripts share (a prefix made once, a home with a null sound device).
-WINE_PREFIX_TOOL = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "tools",
-                                "wine-prefix.sh")
+# The Wine setup that the scripts share (a prefix made once, a home with a null sound device) and
+# the Wine environment of every program they run.
+TOOLS_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "tools")
+WINE_PREFIX_TOOL = os.path.join(TOOLS_DIR, "wine-prefix.sh")
 
 WM_CLOSE = 0x0010
 WM_ENDSESSION = 0x0016
@@ -55,7 +56,7 @@ WS_EX_APPWINDOW = 0x00040000
 
 def scaled(seconds):
     """A time limit for this machine (TEST_TIME_SCALE)."""
-    return seconds * TIME_SCALE
+    return seconds * TEST_TIME_SCALE
 
 
 def wait_until(condition, timeout=20.0, interval=0.05, what="condition"):
@@ -76,6 +77,15 @@ def wine_setup(command, folder, env=None):
     """Runs the shared Wine setup (tools/wine-prefix.sh): "prefix" or "sound-home" for folder."""
     subprocess.run(["bash", WINE_PREFIX_TOOL, command, folder], env=env, stdout=subprocess.DEVNULL, check=True,
                    timeout=scaled(300))
+
+
+def wine_environment():
+    """The Wine variables that tools/wine-env.sh sets, as the scripts' programs get them."""
+    listing = subprocess.run(["bash", "-c", 'source "$0" - && env -0', os.path.join(TOOLS_DIR, "wine-env.sh")],
+                             env={"PATH": os.environ.get("PATH", "/usr/bin:/bin")}, capture_output=True,
+                             check=True).stdout.decode()
+    pairs = (entry.split("=", 1) for entry in listing.split("\0") if "=" in entry)
+    return {name: value for name, value in pairs if name.startswith("WINE")}
 
 
 class Disc:
@@ -124,8 +134,8 @@ class _Screen:
         if not number:
             raise RuntimeError("Xvfb did not start")
         self.display = ":" + number
-        self.env = dict(os.environ, DISPLAY=self.display, WINEPREFIX=WINEPREFIX, WINEDEBUG="-all",
-                        WINEDLLOVERRIDES="mscoree,mshtml=", HOME=null_sound_home())
+        self.env = dict(os.environ, **wine_environment(), DISPLAY=self.display, WINEPREFIX=WINEPREFIX,
+                        HOME=null_sound_home())
         wine_setup("prefix", WINEPREFIX, self.env)
         # A fresh Wine server for this screen. It and its services start with their output sent
         # nowhere, so they hold no pipe of ours open.

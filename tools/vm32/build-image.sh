@@ -39,6 +39,7 @@ unmount_chroot() {
 # The guest's root folder: a minimal Debian with the packages, no documentation, no apt lists.
 make_root() {
   $sudo rm -rf "$ROOT" "$ROOT.tmp"
+  vm32_step "debootstrap: a minimal $SUITE from $(mirror) (log: $VM32_DIR/debootstrap.log)"
   $sudo debootstrap --variant=minbase "$SUITE" "$ROOT.tmp" "$(mirror)" >"$VM32_DIR/debootstrap.log" 2>&1 ||
     { tail -20 "$VM32_DIR/debootstrap.log"; return 1; }
   $sudo mv "$ROOT.tmp" "$ROOT"
@@ -54,6 +55,7 @@ make_root() {
   $sudo mount -t devpts devpts "$ROOT/dev/pts"
   printf '#!/bin/sh\nexit 101\n' | $sudo tee "$ROOT/usr/sbin/policy-rc.d" >/dev/null
   $sudo chmod +x "$ROOT/usr/sbin/policy-rc.d"
+  vm32_step "packages: $PACKAGES (log: $VM32_DIR/packages.log)"
   $sudo chroot "$ROOT" /bin/bash -c "
     set -e
     export DEBIAN_FRONTEND=noninteractive LANG=C.UTF-8
@@ -75,6 +77,7 @@ make_image() {
   $sudo cp "$(ls "$ROOT"/boot/initrd.img-* | sort -V | tail -1)" "$VM32_DIR/boot/initrd.img"
   $sudo chmod 644 "$VM32_DIR/boot/vmlinuz" "$VM32_DIR/boot/initrd.img"
   local used_mb
+  vm32_step "disk image: ext4 from the root folder ($VM32_DIR/root.img)"
   used_mb=$($sudo du -sm "$ROOT" | cut -f1)
   rm -f "$VM32_DIR/root.img"
   # Room for the prefix (about 600 MB before its DLLs are linked) and what the tests write.
@@ -85,6 +88,7 @@ make_image() {
   mkdir -p "$io"
   cp "$VM32_SOURCE/tools/vm32/make-prefix.sh" "$io/job.sh"
   local status=0
+  vm32_step "prefix: one boot of the machine makes the 32-bit Wine prefix (console: $io/console.log)"
   vm32_boot "$io" "$io/console.log" 900 write || status=$?
   if [ ! -e "$io/prefix-made" ]; then
     echo "build-image.sh: the Wine prefix was not made in the VM (emulator status $status)" >&2
@@ -95,9 +99,10 @@ make_image() {
   grep -a '^VM32' "$io/console.log" | tr -d '\r'
 }
 
-recipe_of_root=$( { echo "$SUITE $PACKAGES"; declare -f make_root; } | sha256sum | cut -d' ' -f1)
-recipe_of_image=$( { echo "$recipe_of_root"; declare -f make_image;
-                     declare -f vm32_boot;
+# A step's recipe: its functions' text without the progress lines, which change no image.
+recipe() { declare -f "$@" | grep -v '^ *vm32_step '; }
+recipe_of_root=$( { echo "$SUITE $PACKAGES"; recipe make_root; } | sha256sum | cut -d' ' -f1)
+recipe_of_image=$( { echo "$recipe_of_root"; recipe make_image vm32_boot;
                      cat "$VM32_SOURCE"/tools/vm32/{init.sh,make-prefix.sh} "$VM32_SOURCE/tools/wine-prefix.sh"; } |
                    sha256sum | cut -d' ' -f1)
 

@@ -10,9 +10,13 @@
 #   image.stamp    hash of the recipe that made root.img
 VM32_SOURCE="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 VM32_DIR="${VM32_DIR:-$VM32_SOURCE/build/vm32}"
-VM32_PREFIX=/root/.wine32
+VM32_STARTED="${VM32_STARTED:-$(date +%s)}"
+export VM32_STARTED
 
 vm32_log() { echo "[vm32 $(date +%H:%M:%S)] $*"; }
+# vm32_step TEXT: a step of a long job starts; its line gives the time since the job started.
+# Steps are progress only: the image recipes' hashes leave these lines out.
+vm32_step() { vm32_log "+$(($(date +%s) - VM32_STARTED)) s: $*"; }
 
 # vm32_boot IO_DIR CONSOLE_LOG SECONDS DISK_MODE [QEMU ARGS...]
 # Boots the machine with IO_DIR shared as /io (read-write) and the source tree as /src

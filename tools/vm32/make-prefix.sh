@@ -4,7 +4,8 @@
 # back the space of its copied DLLs. A prefix made outside, by 64-bit Wine, would have an empty
 # 32-bit half: every 32-bit program would fail to load kernel32.dll.
 set -u
-export WINEPREFIX=/root/.wine32 WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+source /src/tools/wine-env.sh -
+export WINEPREFIX=/root/.wine32 WINEARCH=win32
 rm -rf "$WINEPREFIX"
 start=$(cut -d' ' -f1 /proc/uptime)
 bash /src/tools/wine-prefix.sh prefix "$WINEPREFIX" || exit 1

@@ -1,19 +1,24 @@
 #!/bin/bash
 # The 32-bit stage inside the test machine (the host's tools/test32.sh copies it to /io/job.sh).
-# Puts the two discs in Wine's CD-ROM drives, runs the in-process tests of the i686 build, then
-# the process-level tests against the shipped launcher.exe started from its disc. Every result
-# goes to /io/out: <part>.log with the part's output, <part>.rc with its status (written last);
-# screenshots/ with the process tests' screenshots.
+# Runs the in-process tests and the runtime hooks' tests of the i686 build, puts the two discs in
+# Wine's CD-ROM drives, then runs the process-level tests against the shipped launcher.exe
+# started from its disc. Every result goes to /io/out as it comes: <part>.log with the part's
+# output, <part>.rc with its status (written last); screenshots/ with the process tests'
+# screenshots. The host reads the logs while this runs (tools/vm32/progress.py), and the STAGE
+# lines on the console say which part starts and how it ended.
 #
 # /io holds: params.sh (see tools/test32.sh), build/ (Click.dat and tests/*.exe of the
 # i686 build, copied to /tmp/build), zelko97.iso (the image in the first drive). /src is the
 # source tree.
 set -u
 source /io/params.sh
+# Every wait of every test, in-process ones too, is this many times longer here.
+export TEST_TIME_SCALE
 out=/io/out
 mkdir -p "$out/screenshots"
 say() { echo "STAGE $(cut -d' ' -f1 /proc/uptime): $*"; }
-export WINEPREFIX=/root/.wine32 WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+source /src/tools/wine-env.sh -
+export WINEPREFIX=/root/.wine32 WINEARCH=win32
 export PYTHONDONTWRITEBYTECODE=1
 
 # The test programs run from the guest's own disk: Wine maps a program's file into memory, and
@@ -38,6 +43,13 @@ if [ "$RUN_UNIT_TESTS" = 1 ]; then
     > "$out/unit_tests.log" 2>&1
   echo $? > "$out/unit_tests.rc"
   say "in-process tests ended with $(cat "$out/unit_tests.rc")"
+  # The program's runtime hooks as linked into the shipped program: the i686 runtime, with its own
+  # thread model and unwinder.
+  say "runtime tests"
+  (cd /tmp/build/tests && DISPLAY=:7 HOME="$home" timeout -k 10 "$RUNTIME_SECONDS" wine runtime_tests.exe) \
+    > "$out/runtime_tests.log" 2>&1
+  echo $? > "$out/runtime_tests.rc"
+  say "runtime tests ended with $(cat "$out/runtime_tests.rc")"
   wineserver -k
   kill "$xvfb"
   wait "$xvfb" 2>/dev/null
@@ -71,7 +83,7 @@ say "process-level tests: $PROCESS_TEST_NAMES"
   WINTOOL_EXE=/tmp/build/tests/wintool.exe STUB_EXE=/tmp/build/tests/stub.exe \
   CONSOLE_STUB_EXE=/tmp/build/tests/stub_console.exe \
   STUB_RECORDS='Z:\tmp\stub-records' STUB_RECORDS_DIR=/tmp/stub-records \
-  PROCESS_WINEPREFIX="$WINEPREFIX" TEST_WORK_DIR=/tmp/process-work TEST_TIME_SCALE="$TIME_SCALE" TEST_KEEP_SESSION=1 \
+  PROCESS_WINEPREFIX="$WINEPREFIX" TEST_WORK_DIR=/tmp/process-work TEST_KEEP_SESSION=1 \
   DISC_DIR=/media/cdrom-r DISC_IMAGE=/io/zelko97.iso \
   timeout -k 10 "$PROCESS_SECONDS" python3 -m unittest -v $PROCESS_TEST_NAMES) > "$out/process.log" 2>&1
 echo $? > "$out/process.rc"
