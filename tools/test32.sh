@@ -42,10 +42,12 @@ xorriso -as mkisofs -quiet -iso-level 1 -J --norock -V ZELKO97 -o "$run/setup-di
 if [ $# -gt 0 ]; then
   unit=0 tests="$*"
 else
-  # Every process-level module, as CMake registers them for the x86_64 build.
+  # Every process-level module, as CMake registers them for the x86_64 build, but test_run: it
+  # checks this machine's run command (tools/run.sh builds and starts the x86_64 build).
   modules=(tests/process/test_*.py)
   modules=("${modules[@]##*/}")
-  unit=1 tests="${modules[*]%.py}"
+  modules=("${modules[@]/test_run.py/}")
+  unit=1 tests="$(echo ${modules[*]%.py})"
 fi
 # Every wait of the tests, in-process ones too, is this many times longer in the emulated machine.
 cat > "$run/io/params.sh" <<PARAMS

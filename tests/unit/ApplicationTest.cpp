@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Forms.h"
+#include "ModalScope.h"
 #include "TestSupport.h"
 #include "Thighbut.h"
 
@@ -69,37 +70,14 @@ DWORD ProcessOf(HWND hwnd) {
   return process;
 }
 
-// While it lives, counts the times this thread's windows are told that the program lost the
-// activation (WM_ACTIVATEAPP with FALSE).
-class TDeactivationCount {
-public:
-  TDeactivationCount() {
-    Count = 0;
-    FHook = SetWindowsHookExA(WH_CALLWNDPROC, Record, nullptr, GetCurrentThreadId());
-  }
-  ~TDeactivationCount() { UnhookWindowsHookEx(FHook); }
-  TDeactivationCount(const TDeactivationCount&) = delete;
-  TDeactivationCount& operator=(const TDeactivationCount&) = delete;
-  static int Count;
-
-private:
-  static LRESULT CALLBACK Record(int code, WPARAM wParam, LPARAM lParam) {
-    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
-    if (call->message == WM_ACTIVATEAPP && !call->wParam) ++Count;
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-  }
-  HHOOK FHook;
-};
-int TDeactivationCount::Count = 0;
-
 }  // namespace
 
 // The box disables the program's windows while it is open; when it is answered, the system hands
 // the activation to an enabled window, and the box's owner must be enabled by then, or the front
 // goes to another program's window (and on Windows stays there: a program that has lost the front
 // may take it back only in a few cases). The box enables its owner again as it ends only when the
-// owner was enabled as it began. Wine gives the front back more freely: there the loss shows only
-// at times (about one run in ten), as a deactivation of the program.
+// owner was enabled as it began. (Wine's box enables its owner as it ends in any case, and Wine
+// gives the front back more freely: there the program keeps the front either way.)
 TEST(ErrorBox, WhenAnsweredTheProgramKeepsTheFrontOverAnotherProgram) {
   TOtherProgramWindow other;
   ASSERT_NE(other.Handle(), nullptr);
@@ -109,19 +87,39 @@ TEST(ErrorBox, WhenAnsweredTheProgramKeepsTheFrontOverAnotherProgram) {
   SetForegroundWindow(host->Handle());
   ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == host->Handle(); }, "the test's window in front"));
   TModalBoxAnswerer answerer;
-  {
-    TDeactivationCount deactivations;
-    SendMessageA(button->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-    SendMessageA(button->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-    PumpMessages();
-  }
+  SendMessageA(button->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  SendMessageA(button->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  PumpMessages();
   ASSERT_EQ(answerer.Seen.size(), 1u);
-  EXPECT_EQ(TDeactivationCount::Count, 0) << "the program lost the front";
   EXPECT_TRUE(IsWindowEnabled(host->Handle()));
   EXPECT_TRUE(IsWindowEnabled(Application->Handle()));
   EXPECT_EQ(ProcessOf(GetForegroundWindow()), GetCurrentProcessId()) << "the front went to another program's window";
   EXPECT_EQ(GetActiveWindow(), host->Handle());
   EXPECT_TRUE(Above(host->Handle(), other.Handle()));
+  delete host;
+}
+
+// The modal scope disables every enabled window of the thread but the box's owner, which the box
+// disables and enables itself, and enables them all again when it ends.
+TEST(ModalScope, LeavesTheBoxOwnerToTheBoxAndEnablesTheRestAfterwards) {
+  TForm* host = NewHostForm();
+  TForm* owner = NewHostForm(320, 0);
+  host->Show();
+  owner->Show();
+  {
+    TModalScope scope(owner->Handle());
+    EXPECT_TRUE(IsWindowEnabled(owner->Handle()));
+    EXPECT_FALSE(IsWindowEnabled(host->Handle()));
+  }
+  EXPECT_TRUE(IsWindowEnabled(host->Handle()));
+  {
+    TModalScope scope;
+    EXPECT_FALSE(IsWindowEnabled(owner->Handle()));
+    EXPECT_FALSE(IsWindowEnabled(host->Handle()));
+  }
+  EXPECT_TRUE(IsWindowEnabled(owner->Handle()));
+  EXPECT_TRUE(IsWindowEnabled(host->Handle()));
+  delete owner;
   delete host;
 }
 
