@@ -208,12 +208,3 @@ private:
   TComponent* FComponent;
   TWeakComponent* FNext = nullptr;  // the next reference to the same component
 };
-
-// The typed form of TWeakComponent.
-template <class T>
-class TWeakRef : public TWeakComponent {
-public:
-  explicit TWeakRef(T* component) : TWeakComponent(component) {}
-  T* Get() const { return static_cast<T*>(TWeakComponent::Get()); }
-  T* operator->() const { return Get(); }
-};

@@ -7,21 +7,6 @@
 
 #include "SysUtils.h"
 
-namespace {
-
-TShiftState ShiftFromKeys(WPARAM keys) {
-  TShiftState s = 0;
-  if (keys & MK_SHIFT) s |= ssShift;
-  if (keys & MK_CONTROL) s |= ssCtrl;
-  if (keys & MK_LBUTTON) s |= ssLeft;
-  if (keys & MK_RBUTTON) s |= ssRight;
-  if (keys & MK_MBUTTON) s |= ssMiddle;
-  if (GetKeyState(VK_MENU) < 0) s |= ssAlt;
-  return s;
-}
-
-}  // namespace
-
 // --- TControl -------------------------------------------------------------------------------
 
 TControl::TControl(TComponent* owner) : TComponent(owner) {
@@ -284,31 +269,27 @@ void TWinControl::ReleaseCaptureIfHeld() {
 }
 
 // The base handling of pointer messages, then the control's hook: a left press takes the
-// capture, a left release gives it back. Right and middle buttons only reach the hooks.
+// capture, a left release gives it back. Right and middle buttons only reach the hooks; a double
+// click reaches them as a press.
 void TWinControl::HandleMouse(TMessage& m) {
   const int x = GET_X_LPARAM(m.LParam), y = GET_Y_LPARAM(m.LParam);
-  const TShiftState shift = ShiftFromKeys(m.WParam);
   switch (m.Msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       if (ControlStyle() & csCaptureMouse) TakeCapture();
-      MouseDown(TMouseButton::mbLeft, shift | (m.Msg == WM_LBUTTONDBLCLK ? ssDouble : 0), x, y);
+      MouseDown(TMouseButton::mbLeft, x, y);
       break;
     case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK:
-      MouseDown(TMouseButton::mbRight, shift | (m.Msg == WM_RBUTTONDBLCLK ? ssDouble : 0), x, y);
-      break;
+    case WM_RBUTTONDBLCLK: MouseDown(TMouseButton::mbRight, x, y); break;
     case WM_MBUTTONDOWN:
-    case WM_MBUTTONDBLCLK:
-      MouseDown(TMouseButton::mbMiddle, shift | (m.Msg == WM_MBUTTONDBLCLK ? ssDouble : 0), x, y);
-      break;
-    case WM_MOUSEMOVE: MouseMove(shift, x, y); break;
+    case WM_MBUTTONDBLCLK: MouseDown(TMouseButton::mbMiddle, x, y); break;
+    case WM_MOUSEMOVE: MouseMove(x, y); break;
     case WM_LBUTTONUP:
       if (ControlStyle() & csCaptureMouse) ReleaseCaptureIfHeld();
-      MouseUp(TMouseButton::mbLeft, shift, x, y);
+      MouseUp(TMouseButton::mbLeft, x, y);
       break;
-    case WM_RBUTTONUP: MouseUp(TMouseButton::mbRight, shift, x, y); break;
-    case WM_MBUTTONUP: MouseUp(TMouseButton::mbMiddle, shift, x, y); break;
+    case WM_RBUTTONUP: MouseUp(TMouseButton::mbRight, x, y); break;
+    case WM_MBUTTONUP: MouseUp(TMouseButton::mbMiddle, x, y); break;
   }
 }
 

@@ -74,9 +74,9 @@ public:
 protected:
   friend class TWinControl;
   // Pointer hooks, called by the base after its own handling of each pointer message.
-  virtual void MouseDown(TMouseButton /*button*/, TShiftState /*shift*/, int /*x*/, int /*y*/) {}
-  virtual void MouseMove(TShiftState /*shift*/, int /*x*/, int /*y*/) {}
-  virtual void MouseUp(TMouseButton /*button*/, TShiftState /*shift*/, int /*x*/, int /*y*/) {}
+  virtual void MouseDown(TMouseButton /*button*/, int /*x*/, int /*y*/) {}
+  virtual void MouseMove(int /*x*/, int /*y*/) {}
+  virtual void MouseUp(TMouseButton /*button*/, int /*x*/, int /*y*/) {}
   // The palette the control wants realised when the system palette changes; nullptr for none.
   virtual HPALETTE GetPalette() { return nullptr; }
 
@@ -122,9 +122,9 @@ public:
   void SetClientWidth(int width);
   void SetClientHeight(int height);
 
-  // Pointer capture. HoldsCapture: the platform's capture window is this control's window.
-  // TakeCapture: if not held, release whatever capture exists, then capture. ReleaseCapture:
-  // release only when held; a capture that another window holds is never touched.
+  // Pointer capture. HoldsCapture: the system's capture window is this control's window.
+  // TakeCapture: if not held, release whatever capture exists, then capture.
+  // ReleaseCaptureIfHeld: release only when held; another window's capture is never touched.
   bool HoldsCapture() const;
   void TakeCapture();
   void ReleaseCaptureIfHeld();

@@ -92,8 +92,7 @@ public:
 
   // The command function of this player. Players take the default one when they are created:
   // mciSendCommandA, or the one set with SetDefaultCommand (an empty function restores
-  // mciSendCommandA). Tests set the default around the creation of a form whose stored layout
-  // makes players, to record and script the exact command sequence.
+  // mciSendCommandA), which reaches the players that a stored layout makes.
   void SetCommand(TMCICommand command);
   static void SetDefaultCommand(TMCICommand command);
 

@@ -36,10 +36,6 @@ enum TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient 
 
 enum class TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
 
-// Modifier keys and mouse buttons held during a pointer message.
-using TShiftState = unsigned;
-constexpr TShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64;
-
 // Rectangle (left, top, right, bottom); right and bottom are exclusive.
 struct TRect {
   int Left = 0, Top = 0, Right = 0, Bottom = 0;

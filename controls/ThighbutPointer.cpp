@@ -32,7 +32,7 @@
 
 #include "Thighbut.h"
 
-void THighlightButton::MouseDown(TMouseButton, TShiftState, int, int) {
+void THighlightButton::MouseDown(TMouseButton, int, int) {
   if (FMouseHeld || FSelected) {  // a second button while held, or a latched button
     ReleaseCaptureIfHeld();
     return;
@@ -59,7 +59,7 @@ void THighlightButton::UnselectRadioSiblings() {
   }
 }
 
-void THighlightButton::MouseMove(TShiftState, int x, int y) {
+void THighlightButton::MouseMove(int x, int y) {
   if (FSelected && !FMouseHeld) return;                      // latched
   if (FSelected && FMouseHeld && FMode == hbmRadio) return;  // radio held
   if (!FSelected) TakeCapture();
@@ -73,7 +73,7 @@ void THighlightButton::MouseMove(TShiftState, int x, int y) {
   }
 }
 
-void THighlightButton::MouseUp(TMouseButton, TShiftState, int, int) {
+void THighlightButton::MouseUp(TMouseButton, int, int) {
   ReleaseCaptureIfHeld();
   if (!FMouseHeld) return;
   FMouseHeld = false;
