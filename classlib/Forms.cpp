@@ -226,8 +226,8 @@ TApplication::TApplication() : TComponent(nullptr) {
   params.ClassName = "TApplication";
   params.Icon = LoadIconA(instance, "MAINICON");
   params.Style = WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX;
-  params.X = GetSystemMetrics(SM_CXSCREEN) / 2;
-  params.Y = GetSystemMetrics(SM_CYSCREEN) / 2;
+  params.X = Screen.Width() / 2;
+  params.Y = Screen.Height() / 2;
   if (!CreateWindowHandle(params)) throw Exception("Cannot create the application window");
 }
 

@@ -119,7 +119,7 @@ TEST_F(StartFormTest, WindowIsABorderlessPopupCentredBeforeItIsShown) {
   RECT r, c;
   GetWindowRect(hwnd, &r);
   GetClientRect(hwnd, &c);
-  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  const int sw = Screen.Width(), sh = Screen.Height();
   EXPECT_EQ(r.left, (sw - 600) / 2);
   EXPECT_EQ(r.top, (sh - 450) / 2 - 13);
   EXPECT_EQ(r.right - r.left, 600);

@@ -21,6 +21,6 @@ int main(int argc, char** argv) {
       GTEST_FLAG_SET(filter, filter);
     }
   TApplication application;
-  Application->SetTitle("Computer Zelko & Kolm 97");
+  Application->SetTitle(kLauncherTitle);
   return RUN_ALL_TESTS();
 }
