@@ -48,17 +48,6 @@ struct TPropertyInfo {
   std::span<const char* const> Names = {};
 };
 
-// The stored names of an enumeration's values, in the order of their numbers, declared beside
-// the enumeration as an overload ValueNames(const E*); none for other types.
-template <class T>
-constexpr std::span<const char* const> ValueNames(const T*) {
-  return {};
-}
-inline constexpr const char* kAlignNames[] = {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"};
-constexpr std::span<const char* const> ValueNames(const TAlign*) { return kAlignNames; }
-inline constexpr const char* kAlignmentNames[] = {"taLeftJustify", "taRightJustify", "taCenter"};
-constexpr std::span<const char* const> ValueNames(const TAlignment*) { return kAlignmentNames; }
-
 namespace PropertyWriting {
 template <class C, class A>
 C ClassOf(void (C::*)(A));

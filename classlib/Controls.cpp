@@ -80,8 +80,6 @@ void TControl::SetName(const std::string& name) {
 const TClassInfo& TControl::StaticClassInfo() {
   static const TClassInfo info = [] {
     using Self = TControl;
-    static constexpr const char* kFontStyles[] = {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
-    static constexpr const char* kFontPitches[] = {"fpDefault", "fpVariable", "fpFixed"};
     static constexpr TPropertyInfo kProperties[] = {
         Published<TPropertyKind::Integer, &Self::SetLeft>("Left"),
         Published<TPropertyKind::Integer, &Self::SetTop>("Top"),
@@ -100,12 +98,12 @@ const TClassInfo& TControl::StaticClassInfo() {
          [](TComponent& c, const TPropertyValue& v) {
            static_cast<Self&>(c).Font()->SetStyle(static_cast<unsigned>(v.Integer));
          },
-         kFontStyles},
+         kFontStyleNames},
         {"Font.Pitch", TPropertyKind::Enum,
          [](TComponent& c, const TPropertyValue& v) {
            static_cast<Self&>(c).Font()->SetPitch(static_cast<TFontPitch>(v.Integer));
          },
-         kFontPitches},
+         kFontPitchNames},
         Ignored("Font.Charset", TPropertyKind::IntegerOrName),
         Ignored("Cursor", TPropertyKind::Integer),
         Ignored("Hint", TPropertyKind::String),

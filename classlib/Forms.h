@@ -15,11 +15,13 @@
 enum TFormBorderStyle : std::uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 inline constexpr const char* kFormBorderStyleNames[] = {"bsNone",   "bsSingle",     "bsSizeable",
                                                         "bsDialog", "bsToolWindow", "bsSizeToolWin"};
-constexpr std::span<const char* const> ValueNames(const TFormBorderStyle*) { return kFormBorderStyleNames; }
+constexpr std::span<const char* const> ValueNames(const TFormBorderStyle*) {
+  return EnumNames<bsSizeToolWin>(kFormBorderStyleNames);
+}
 enum TPosition : std::uint8_t { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter };
 inline constexpr const char* kPositionNames[] = {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly",
                                                  "poScreenCenter"};
-constexpr std::span<const char* const> ValueNames(const TPosition*) { return kPositionNames; }
+constexpr std::span<const char* const> ValueNames(const TPosition*) { return EnumNames<poScreenCenter>(kPositionNames); }
 
 // Where a form's stored layout comes from: its text, and how to read the picture files it names.
 struct TLayoutSource {

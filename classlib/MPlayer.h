@@ -24,6 +24,14 @@ enum TMPDeviceTypes : std::uint8_t {
   dtVideodisc,
   dtWaveAudio
 };
+// Each stored name is "dt" and the MCI device type's name, but for dtAutoSelect, which names no
+// type: MCI then chooses the device from the element's file extension.
+inline constexpr const char* kDeviceTypeNames[] = {
+    "dtAutoSelect", "dtAVIVideo", "dtCDAudio",   "dtDAT", "dtDigitalVideo", "dtMMMovie",  "dtOther",
+    "dtOverlay",    "dtScanner",  "dtSequencer", "dtVCR", "dtVideodisc",    "dtWaveAudio"};
+constexpr std::span<const char* const> ValueNames(const TMPDeviceTypes*) {
+  return EnumNames<dtWaveAudio>(kDeviceTypeNames);
+}
 
 // The last completion report that reached the player's window (nvNone before the first).
 enum TMPNotifyValues : std::uint8_t { nvNone, nvSuccessful, nvSuperseded, nvAborted, nvFailure };

@@ -15,7 +15,9 @@ enum THighlightButtonModes : std::uint8_t {
   hbmRadio = 1,   // one of the radio-mode buttons of its parent: activated on the press, stays selected
 };
 inline constexpr const char* kHighlightButtonModeNames[] = {"hbmNormal", "hbmRadio"};
-constexpr std::span<const char* const> ValueNames(const THighlightButtonModes*) { return kHighlightButtonModeNames; }
+constexpr std::span<const char* const> ValueNames(const THighlightButtonModes*) {
+  return EnumNames<hbmRadio>(kHighlightButtonModeNames);
+}
 
 // What the button shows, one of four: derived from Selected and the highlight whenever either
 // changes, and read by each drawing step.
