@@ -39,17 +39,16 @@ void TControl::SetParent(TWinControl* parent) {
   }
 }
 
-void TControl::SetVisible(bool visible) {
-  FVisible = visible;
+void TControl::VisibleChanged() {
   if (FParent) FParent->Invalidate();
 }
 
-void TControl::SetEnabled(bool enabled) { FEnabled = enabled; }
-
-void TControl::SetAlign(TAlign align) {
-  if (align != alNone && align != alClient)
-    throw Exception(std::string(kAlignNames[align]) + " is not supported: only alNone and alClient");
-  FAlign = align;
+void TControl::AlignChanged() {
+  if (FAlign != alNone && FAlign != alClient) {
+    const TAlign refused = FAlign;
+    FAlign = alNone;
+    throw Exception(std::string(kAlignNames[refused]) + " is not supported: only alNone and alClient");
+  }
   if (FParent) FParent->AlignControls();
 }
 
@@ -79,29 +78,27 @@ void TControl::SetName(const std::string& name) {
 
 const TClassInfo& TControl::StaticClassInfo() {
   static const TClassInfo info = [] {
-    using Self = TControl;
+    // clang-format off
     static constexpr TPropertyInfo kProperties[] = {
-        Published<TPropertyKind::Integer, &Self::SetLeft>("Left"),
-        Published<TPropertyKind::Integer, &Self::SetTop>("Top"),
-        Published<TPropertyKind::Integer, &Self::SetWidth>("Width"),
-        Published<TPropertyKind::Integer, &Self::SetHeight>("Height"),
-        Published<TPropertyKind::Boolean, &Self::SetVisible>("Visible"),
-        Published<TPropertyKind::Boolean, &Self::SetEnabled>("Enabled"),
-        Published<TPropertyKind::Enum, &Self::SetAlign>("Align"),
+        TControl_PROPERTIES(PUBLISH_PROPERTY, TControl)
+        Published<TPropertyKind::Integer, &TControl::SetLeft>("Left"),
+        Published<TPropertyKind::Integer, &TControl::SetTop>("Top"),
+        Published<TPropertyKind::Integer, &TControl::SetWidth>("Width"),
+        Published<TPropertyKind::Integer, &TControl::SetHeight>("Height"),
         {"Font.Name", TPropertyKind::String,
-         [](TComponent& c, const TPropertyValue& v) { static_cast<Self&>(c).Font()->SetName(v.Text); }},
+         [](TComponent& c, const TPropertyValue& v) { static_cast<TControl&>(c).Font()->SetName(v.Text); }},
         {"Font.Height", TPropertyKind::Integer,
-         [](TComponent& c, const TPropertyValue& v) { static_cast<Self&>(c).Font()->SetHeight(v.Integer); }},
+         [](TComponent& c, const TPropertyValue& v) { static_cast<TControl&>(c).Font()->SetHeight(v.Integer); }},
         {"Font.Color", TPropertyKind::Color,
-         [](TComponent& c, const TPropertyValue& v) { static_cast<Self&>(c).Font()->SetColor(v.Integer); }},
+         [](TComponent& c, const TPropertyValue& v) { static_cast<TControl&>(c).Font()->SetColor(v.Integer); }},
         {"Font.Style", TPropertyKind::Set,
          [](TComponent& c, const TPropertyValue& v) {
-           static_cast<Self&>(c).Font()->SetStyle(static_cast<unsigned>(v.Integer));
+           static_cast<TControl&>(c).Font()->SetStyle(static_cast<unsigned>(v.Integer));
          },
          kFontStyleNames},
         {"Font.Pitch", TPropertyKind::Enum,
          [](TComponent& c, const TPropertyValue& v) {
-           static_cast<Self&>(c).Font()->SetPitch(static_cast<TFontPitch>(v.Integer));
+           static_cast<TControl&>(c).Font()->SetPitch(static_cast<TFontPitch>(v.Integer));
          },
          kFontPitchNames},
         Ignored("Font.Charset", TPropertyKind::IntegerOrName),
@@ -109,6 +106,7 @@ const TClassInfo& TControl::StaticClassInfo() {
         Ignored("Hint", TPropertyKind::String),
         Ignored("HelpContext", TPropertyKind::Integer),
     };
+    // clang-format on
     TClassInfo i;
     i.Name = "TControl";
     i.Parent = &TComponent::StaticClassInfo();
@@ -205,15 +203,14 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
   if (resized) AlignControls();
 }
 
-void TWinControl::SetVisible(bool visible) {
-  TControl::SetVisible(visible);
-  if (FHandle) ShowWindow(FHandle, visible ? SW_SHOWNA : SW_HIDE);
+void TWinControl::VisibleChanged() {
+  TControl::VisibleChanged();
+  if (FHandle) ShowWindow(FHandle, Visible() ? SW_SHOWNA : SW_HIDE);
   else UpdateShowing();
 }
 
-void TWinControl::SetEnabled(bool enabled) {
-  TControl::SetEnabled(enabled);
-  if (FHandle) EnableWindow(FHandle, enabled);
+void TWinControl::EnabledChanged() {
+  if (FHandle) EnableWindow(FHandle, Enabled());
 }
 
 void TWinControl::Invalidate() {

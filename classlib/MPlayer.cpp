@@ -170,15 +170,14 @@ void TMediaPlayer::Notified(TMCIDeviceID device, unsigned code) {
 
 const TClassInfo& TMediaPlayer::StaticClassInfo() {
   static const TClassInfo info = [] {
-    using Self = TMediaPlayer;
+    // clang-format off
     static constexpr TPropertyInfo kProperties[] = {
-        Published<TPropertyKind::Enum, &Self::SetDeviceType>("DeviceType"),
-        Published<TPropertyKind::String, &Self::SetFileName>("FileName"),
-        Published<TPropertyKind::Boolean, &Self::SetAutoOpen>("AutoOpen"),
-        Published<TPropertyKind::Boolean, &Self::SetAutoRewind>("AutoRewind"),
-        Published<TPropertyKind::Boolean, &Self::SetShareable>("Shareable"),
+        TMediaPlayer_PROPERTIES(PUBLISH_PROPERTY, TMediaPlayer)
+        // The launcher opens its players itself.
+        Ignored("AutoOpen", TPropertyKind::Boolean),
         Ignored("TabOrder", TPropertyKind::Integer),
     };
+    // clang-format on
     TClassInfo i;
     i.Name = "TMediaPlayer";
     i.Parent = &TControl::StaticClassInfo();

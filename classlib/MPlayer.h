@@ -58,16 +58,14 @@ public:
   // Closes the device if it is open (MCI_CLOSE, waiting).
   ~TMediaPlayer() override;
 
-  TMPDeviceTypes DeviceType() const { return FDeviceType; }
-  void SetDeviceType(TMPDeviceTypes type) { FDeviceType = type; }
-  const std::string& FileName() const { return FFileName; }
-  void SetFileName(const std::string& name) { FFileName = name; }
-  bool AutoOpen() const { return FAutoOpen; }
-  void SetAutoOpen(bool value) { FAutoOpen = value; }
-  bool AutoRewind() const { return FAutoRewind; }
-  void SetAutoRewind(bool value) { FAutoRewind = value; }
-  bool Shareable() const { return FShareable; }
-  void SetShareable(bool value) { FShareable = value; }
+  // DeviceType(), SetDeviceType(); FileName(), SetFileName(); AutoRewind(), SetAutoRewind();
+  // Shareable(), SetShareable()
+#define TMediaPlayer_PROPERTIES(P, C)                          \
+  P(C, Enum, TMPDeviceTypes, DeviceType, dtAutoSelect, Stored) \
+  P(C, String, std::string, FileName, {}, Stored)              \
+  P(C, Boolean, bool, AutoRewind, true, Stored)                \
+  P(C, Boolean, bool, Shareable, false, Stored)
+  TMediaPlayer_PROPERTIES(PROPERTY_ACCESSORS, TMediaPlayer)
 
   // Opens the device by its type name, with FileName as element when it is set, and waits for
   // the open. An open player is closed first; the open goes ahead whatever that close gave. A
@@ -114,11 +112,7 @@ private:
   void CheckOpen() const;
   void Notified(TMCIDeviceID device, unsigned code);
 
-  TMPDeviceTypes FDeviceType = dtAutoSelect;
-  std::string FFileName;
-  bool FAutoOpen = false;
-  bool FAutoRewind = true;
-  bool FShareable = false;
+  TMediaPlayer_PROPERTIES(PROPERTY_FIELD, TMediaPlayer)
 
   TMCICommand FCommand;
   TMCIDeviceID FDeviceID = 0;

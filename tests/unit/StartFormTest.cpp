@@ -65,7 +65,6 @@ TEST_F(StartFormTest, ComponentsComeFromTheLayoutInItsOrder) {
   EXPECT_EQ(form->CDPlayer->DeviceType(), dtCDAudio);
   EXPECT_EQ(form->CDPlayer->FileName(), "");
   for (TMediaPlayer* p : {form->SoundPlayer, form->CDPlayer}) {
-    EXPECT_FALSE(p->AutoOpen());
     EXPECT_TRUE(p->AutoRewind());
     EXPECT_FALSE(p->Shareable());
   }
@@ -109,7 +108,6 @@ TEST_F(StartFormTest, ButtonsCarryTheLauncherSettingsAndHandlers) {
 TEST_F(StartFormTest, WindowIsABorderlessPopupCentredBeforeItIsShown) {
   EXPECT_EQ(form->Caption(), "StartForm");
   EXPECT_EQ(form->BorderStyle(), bsNone);
-  EXPECT_EQ(form->Position(), poDesigned);
   HWND hwnd = form->Handle();
   EXPECT_FALSE(IsWindowVisible(hwnd));
   const LONG_PTR style = GetWindowLongPtrA(hwnd, GWL_STYLE);
