@@ -19,13 +19,13 @@ constexpr std::span<const char* const> ValueNames(const THighlightButtonModes*) 
   return EnumNames<hbmRadio>(kHighlightButtonModeNames);
 }
 
-// What the button shows, one of four: derived from Selected and the highlight whenever either
-// changes, and read by each drawing step.
+// The button's looks, one for each pair of Selected and the highlight: derived whenever either
+// changes, and read by each drawing step (ThighbutPaint.cpp says what each shows).
 enum THighlightButtonLook : std::uint8_t {
   hlPlain,       // neither selected nor lit
   hlLit,         // lit only: the pointer is over it
-  hlPressed,     // selected only (from code, or latched after the pointer left)
-  hlPressedLit,  // selected and lit: held down under the pointer
+  hlPressed,     // selected only: from code, or held or latched with the pointer away
+  hlPressedLit,  // selected and lit: held down under the pointer, or latched under it
 };
 
 class THighlightButton : public TCustomControl {
@@ -78,7 +78,7 @@ public:
 
   // The drawing steps, replaceable by a derived class; each draws only on the given canvas.
   virtual void PaintGlyph(TCanvas& canvas);
-  virtual TRect PaintFrame(TCanvas& canvas);  // returns the rectangle left inside the frame
+  virtual void PaintFrame(TCanvas& canvas);
   virtual void PaintCaption(TCanvas& canvas);
 
 protected:
