@@ -311,7 +311,7 @@ std::ostream& operator<<(std::ostream& out, const TKeyCase& c) { return out << c
 
 class KeyColour : public PaintTest, public testing::WithParamInterface<TKeyCase> {};
 
-TEST_P(KeyColour, KeyPixelsShowTheBrushOnlyWhenTransparent) {
+TEST_P(KeyColour, KeyPixelsShowTheFaceOrWhiteOnlyWhenTransparent) {
   const TKeyCase& c = GetParam();
   Resize(30, 30);
   // Three cells; the key is the strip's bottom-left pixel, in cell 0, though cell 2 is drawn.
