@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Forms.h"
+#include "Placement.h"
 #include "Unit1.h"
 
 namespace {
@@ -104,7 +105,8 @@ const char kFloorClass[] = "BenchFloor";
 // The floor of the start: an empty 600 x 450 window with five 73 x 73 children, centred as the
 // launcher is, shown and painted with one blit.
 double FloorStart() {
-  const int left = (GetSystemMetrics(SM_CXSCREEN) - 600) / 2, top = (GetSystemMetrics(SM_CYSCREEN) - 450) / 2 - 13;
+  const TWindowOrigin origin = CentredOrigin(Screen.Width(), Screen.Height(), 600, 450);
+  const int left = origin.Left, top = origin.Top;
   const double t0 = Now();
   HWND form = CreateWindowExA(0, kFloorClass, "Floor", WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, left, top, 600,
                               450, Application->Handle(), nullptr, GetModuleHandleA(nullptr), nullptr);
@@ -186,7 +188,7 @@ void Move(HWND hwnd, int x, int y) { PostMessageA(hwnd, WM_MOUSEMOVE, 0, MAKELPA
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 31;
   TApplication application;
-  Application->SetTitle("Computer Zelko & Kolm 97");
+  Application->SetTitle(kLauncherTitle);
   // The real pointer stays away from every window measured.
   SetCursorPos(0, 0);
 

@@ -53,12 +53,12 @@ TBmpInfo ParseBmp(const std::uint8_t* data, std::size_t size) {
   return info;
 }
 
-std::size_t CheckPictureData(const std::vector<std::uint8_t>& data) {
+std::span<const std::uint8_t> PictureDataBmp(const std::vector<std::uint8_t>& data) {
   if (data.size() < 4) Bad("no byte count");
   std::uint32_t count = Le32(data.data());
   if (count != data.size() - 4)
     Bad("byte count " + std::to_string(count) + " but " + std::to_string(data.size() - 4) + " bytes follow");
-  return 4;
+  return std::span(data).subspan(4);
 }
 
 std::uint32_t BmpPixelRGB(const std::uint8_t* data, const TBmpInfo& info, int x, int y) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 struct TBmpInfo {
@@ -33,8 +34,8 @@ constexpr int kMaxBmpSide = 16384;
 TBmpInfo ParseBmp(const std::uint8_t* data, std::size_t size);
 
 // A picture property spelled out in a layout: a 32-bit little-endian byte count followed by a BMP
-// file. Checks the count against the data and returns the BMP's offset within it (always 4).
-std::size_t CheckPictureData(const std::vector<std::uint8_t>& data);
+// file. Checks the count against the data and gives the BMP file.
+std::span<const std::uint8_t> PictureDataBmp(const std::vector<std::uint8_t>& data);
 
 // Pixel (x, y), y counted from the top, as 0x00RRGGBB. The picture must have been checked.
 std::uint32_t BmpPixelRGB(const std::uint8_t* data, const TBmpInfo& info, int x, int y);

@@ -67,7 +67,7 @@ TComponent* TComponent::FindComponent(const std::string& name) const {
 const TClassInfo& TComponent::StaticClassInfo() {
   static const TClassInfo info = [] {
     static constexpr TPropertyInfo kProperties[] = {
-        Published<TPropertyKind::Integer, &TComponent::SetTag>("Tag"),
+        TComponent_PROPERTIES(PUBLISH_PROPERTY, TComponent)
     };
     TClassInfo i;
     i.Name = "TComponent";

@@ -48,17 +48,6 @@ struct TPropertyInfo {
   std::span<const char* const> Names = {};
 };
 
-// The stored names of an enumeration's values, in the order of their numbers, declared beside
-// the enumeration as an overload ValueNames(const E*); none for other types.
-template <class T>
-constexpr std::span<const char* const> ValueNames(const T*) {
-  return {};
-}
-inline constexpr const char* kAlignNames[] = {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"};
-constexpr std::span<const char* const> ValueNames(const TAlign*) { return kAlignNames; }
-inline constexpr const char* kAlignmentNames[] = {"taLeftJustify", "taRightJustify", "taCenter"};
-constexpr std::span<const char* const> ValueNames(const TAlignment*) { return kAlignmentNames; }
-
 namespace PropertyWriting {
 template <class C, class A>
 C ClassOf(void (C::*)(A));
@@ -108,36 +97,32 @@ constexpr TPropertyInfo Published(const char* name) {
   return Published<Kind, Setter>(name, ValueNames(static_cast<const A*>(nullptr)));
 }
 
-// The entry of a stored property that is accepted and ignored: its value must be of the kind,
-// and is then dropped (settings of the designer that this library has no use for).
-constexpr TPropertyInfo Ignored(const char* name, TPropertyKind kind) { return {name, kind}; }
+// The entry of a stored property that is accepted and ignored: its value must be of the kind (one
+// of the names, for an enumeration), and is then dropped: settings that this library never acts on.
+constexpr TPropertyInfo Ignored(const char* name, TPropertyKind kind, std::span<const char* const> names = {}) {
+  return {name, kind, nullptr, names};
+}
 
-// One-line property declarations. A class lists its published properties once, one P(...) per
-// property (see THighlightButton_PROPERTIES in Thighbut.h):
+// Property lists. A class names its published stored values once, one P(...) each, in a list
+// that takes the macro to apply and the class:
 //
-//   #define TPanel_PROPERTIES(P) P(Integer, int, Margin, 0, Repaint) P(Color, TColor, Tint, clRed, Store)
+//   // Margin(), SetMargin(); Tint(), SetTint()
+//   #define TPanel_PROPERTIES(P, C) P(C, Integer, int, Margin, 0, Invalidate) P(C, Color, TColor, Tint, clRed, Stored)
 //
-// Each: the kind of stored value, the type, the name, the value at construction, and what a
-// write does: Store (stores the value), Repaint (stores it, then requests a repaint) or Custom
-// (the class defines the setter itself). In the class's public part,
-// TPanel_PROPERTIES(DECLARE_PROPERTY) makes for each the reader Margin(), the writer
-// SetMargin(value) and the private field FMargin; in the class information,
-// TPanel_PROPERTIES(PUBLISH_PROPERTY), with `Self` naming the class, makes the entries by which
-// a stored layout sets each property through its writer.
-// clang-format off
-#define DECLARE_PROPERTY(kind, type, name, init, write)   \
-  type name() const { return F##name; }                   \
-  void Set##name(type value) PROPERTY_WRITE_##write(name) \
-                                                          \
- private:                                                 \
-  type F##name = init;                                    \
-                                                          \
- public:
-#define PROPERTY_WRITE_Store(name) { F##name = std::move(value); }
-#define PROPERTY_WRITE_Repaint(name) { F##name = std::move(value); Invalidate(); }
-#define PROPERTY_WRITE_Custom(name) ;
-#define PUBLISH_PROPERTY(kind, type, name, init, write) Published<TPropertyKind::kind, &Self::Set##name>(#name),
-// clang-format on
+// Each: the kind of stored value, the type, the name, the value at construction, and the method
+// of the class that a write calls once the value is stored: Stored (nothing more), Invalidate
+// (a repaint) or one of the class's own. The class applies the list three times:
+// PROPERTY_ACCESSORS in its public part (the reader Margin() and the writer SetMargin(value)),
+// PROPERTY_FIELD in its private part (the field FMargin), and PUBLISH_PROPERTY in its class
+// information (the entry through which a stored layout calls the writer).
+#define PROPERTY_ACCESSORS(C, kind, type, name, init, then) \
+  type name() const { return F##name; }                     \
+  void Set##name(type value) {                              \
+    F##name = std::move(value);                             \
+    then();                                                 \
+  }
+#define PROPERTY_FIELD(C, kind, type, name, init, then) type F##name = init;
+#define PUBLISH_PROPERTY(C, kind, type, name, init, then) Published<TPropertyKind::kind, &C::Set##name>(#name),
 
 // Class information: the class name, its base class's information, a factory that creates an
 // instance owned by the given component, and the published properties that the class adds.
@@ -163,8 +148,10 @@ public:
   TComponent* Owner() const { return FOwner; }
   const std::string& Name() const { return FName; }
   virtual void SetName(const std::string& name);
-  int Tag() const { return FTag; }
-  void SetTag(int tag) { FTag = tag; }
+
+  // Tag(), SetTag()
+#define TComponent_PROPERTIES(P, C) P(C, Integer, int, Tag, 0, Stored)
+  TComponent_PROPERTIES(PROPERTY_ACCESSORS, TComponent)
 
   int ComponentCount() const { return static_cast<int>(FComponents.size()); }
   TComponent* Components(int index) const { return FComponents[index]; }
@@ -182,12 +169,14 @@ protected:
   // replace the event or destroy the component; false when it destroyed the component, which
   // the caller must then leave untouched.
   bool RaiseEvent(const TNotifyEvent& event);
+  // What a property's writer calls when storing the value is all that it does.
+  void Stored() {}
 
 private:
   friend class TWeakComponent;
   TComponent* FOwner;
   std::string FName;
-  int FTag = 0;
+  TComponent_PROPERTIES(PROPERTY_FIELD, TComponent)
   std::vector<TComponent*> FComponents;  // owned
   TWeakComponent* FWeakRefs = nullptr;   // not owned: cleared by the destructor
 };
@@ -207,13 +196,4 @@ private:
   friend class TComponent;
   TComponent* FComponent;
   TWeakComponent* FNext = nullptr;  // the next reference to the same component
-};
-
-// The typed form of TWeakComponent.
-template <class T>
-class TWeakRef : public TWeakComponent {
-public:
-  explicit TWeakRef(T* component) : TWeakComponent(component) {}
-  T* Get() const { return static_cast<T*>(TWeakComponent::Get()); }
-  T* operator->() const { return Get(); }
 };

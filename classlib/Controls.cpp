@@ -7,21 +7,6 @@
 
 #include "SysUtils.h"
 
-namespace {
-
-TShiftState ShiftFromKeys(WPARAM keys) {
-  TShiftState s = 0;
-  if (keys & MK_SHIFT) s |= ssShift;
-  if (keys & MK_CONTROL) s |= ssCtrl;
-  if (keys & MK_LBUTTON) s |= ssLeft;
-  if (keys & MK_RBUTTON) s |= ssRight;
-  if (keys & MK_MBUTTON) s |= ssMiddle;
-  if (GetKeyState(VK_MENU) < 0) s |= ssAlt;
-  return s;
-}
-
-}  // namespace
-
 // --- TControl -------------------------------------------------------------------------------
 
 TControl::TControl(TComponent* owner) : TComponent(owner) {
@@ -54,17 +39,16 @@ void TControl::SetParent(TWinControl* parent) {
   }
 }
 
-void TControl::SetVisible(bool visible) {
-  FVisible = visible;
+void TControl::VisibleChanged() {
   if (FParent) FParent->Invalidate();
 }
 
-void TControl::SetEnabled(bool enabled) { FEnabled = enabled; }
-
-void TControl::SetAlign(TAlign align) {
-  if (align != alNone && align != alClient)
-    throw Exception(std::string(kAlignNames[align]) + " is not supported: only alNone and alClient");
-  FAlign = align;
+void TControl::AlignChanged() {
+  if (FAlign != alNone && FAlign != alClient) {
+    const TAlign refused = FAlign;
+    FAlign = alNone;
+    throw Exception(std::string(kAlignNames[refused]) + " is not supported: only alNone and alClient");
+  }
   if (FParent) FParent->AlignControls();
 }
 
@@ -94,38 +78,35 @@ void TControl::SetName(const std::string& name) {
 
 const TClassInfo& TControl::StaticClassInfo() {
   static const TClassInfo info = [] {
-    using Self = TControl;
-    static constexpr const char* kFontStyles[] = {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
-    static constexpr const char* kFontPitches[] = {"fpDefault", "fpVariable", "fpFixed"};
+    // clang-format off
     static constexpr TPropertyInfo kProperties[] = {
-        Published<TPropertyKind::Integer, &Self::SetLeft>("Left"),
-        Published<TPropertyKind::Integer, &Self::SetTop>("Top"),
-        Published<TPropertyKind::Integer, &Self::SetWidth>("Width"),
-        Published<TPropertyKind::Integer, &Self::SetHeight>("Height"),
-        Published<TPropertyKind::Boolean, &Self::SetVisible>("Visible"),
-        Published<TPropertyKind::Boolean, &Self::SetEnabled>("Enabled"),
-        Published<TPropertyKind::Enum, &Self::SetAlign>("Align"),
+        TControl_PROPERTIES(PUBLISH_PROPERTY, TControl)
+        Published<TPropertyKind::Integer, &TControl::SetLeft>("Left"),
+        Published<TPropertyKind::Integer, &TControl::SetTop>("Top"),
+        Published<TPropertyKind::Integer, &TControl::SetWidth>("Width"),
+        Published<TPropertyKind::Integer, &TControl::SetHeight>("Height"),
         {"Font.Name", TPropertyKind::String,
-         [](TComponent& c, const TPropertyValue& v) { static_cast<Self&>(c).Font()->SetName(v.Text); }},
+         [](TComponent& c, const TPropertyValue& v) { static_cast<TControl&>(c).Font()->SetName(v.Text); }},
         {"Font.Height", TPropertyKind::Integer,
-         [](TComponent& c, const TPropertyValue& v) { static_cast<Self&>(c).Font()->SetHeight(v.Integer); }},
+         [](TComponent& c, const TPropertyValue& v) { static_cast<TControl&>(c).Font()->SetHeight(v.Integer); }},
         {"Font.Color", TPropertyKind::Color,
-         [](TComponent& c, const TPropertyValue& v) { static_cast<Self&>(c).Font()->SetColor(v.Integer); }},
+         [](TComponent& c, const TPropertyValue& v) { static_cast<TControl&>(c).Font()->SetColor(v.Integer); }},
         {"Font.Style", TPropertyKind::Set,
          [](TComponent& c, const TPropertyValue& v) {
-           static_cast<Self&>(c).Font()->SetStyle(static_cast<unsigned>(v.Integer));
+           static_cast<TControl&>(c).Font()->SetStyle(static_cast<unsigned>(v.Integer));
          },
-         kFontStyles},
+         kFontStyleNames},
         {"Font.Pitch", TPropertyKind::Enum,
          [](TComponent& c, const TPropertyValue& v) {
-           static_cast<Self&>(c).Font()->SetPitch(static_cast<TFontPitch>(v.Integer));
+           static_cast<TControl&>(c).Font()->SetPitch(static_cast<TFontPitch>(v.Integer));
          },
-         kFontPitches},
+         kFontPitchNames},
         Ignored("Font.Charset", TPropertyKind::IntegerOrName),
         Ignored("Cursor", TPropertyKind::Integer),
         Ignored("Hint", TPropertyKind::String),
         Ignored("HelpContext", TPropertyKind::Integer),
     };
+    // clang-format on
     TClassInfo i;
     i.Name = "TControl";
     i.Parent = &TComponent::StaticClassInfo();
@@ -222,15 +203,14 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
   if (resized) AlignControls();
 }
 
-void TWinControl::SetVisible(bool visible) {
-  TControl::SetVisible(visible);
-  if (FHandle) ShowWindow(FHandle, visible ? SW_SHOWNA : SW_HIDE);
+void TWinControl::VisibleChanged() {
+  TControl::VisibleChanged();
+  if (FHandle) ShowWindow(FHandle, Visible() ? SW_SHOWNA : SW_HIDE);
   else UpdateShowing();
 }
 
-void TWinControl::SetEnabled(bool enabled) {
-  TControl::SetEnabled(enabled);
-  if (FHandle) EnableWindow(FHandle, enabled);
+void TWinControl::EnabledChanged() {
+  if (FHandle) EnableWindow(FHandle, Enabled());
 }
 
 void TWinControl::Invalidate() {
@@ -284,31 +264,27 @@ void TWinControl::ReleaseCaptureIfHeld() {
 }
 
 // The base handling of pointer messages, then the control's hook: a left press takes the
-// capture, a left release gives it back. Right and middle buttons only reach the hooks.
+// capture, a left release gives it back. Right and middle buttons only reach the hooks; a double
+// click reaches them as a press.
 void TWinControl::HandleMouse(TMessage& m) {
   const int x = GET_X_LPARAM(m.LParam), y = GET_Y_LPARAM(m.LParam);
-  const TShiftState shift = ShiftFromKeys(m.WParam);
   switch (m.Msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       if (ControlStyle() & csCaptureMouse) TakeCapture();
-      MouseDown(TMouseButton::mbLeft, shift | (m.Msg == WM_LBUTTONDBLCLK ? ssDouble : 0), x, y);
+      MouseDown(TMouseButton::mbLeft, x, y);
       break;
     case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK:
-      MouseDown(TMouseButton::mbRight, shift | (m.Msg == WM_RBUTTONDBLCLK ? ssDouble : 0), x, y);
-      break;
+    case WM_RBUTTONDBLCLK: MouseDown(TMouseButton::mbRight, x, y); break;
     case WM_MBUTTONDOWN:
-    case WM_MBUTTONDBLCLK:
-      MouseDown(TMouseButton::mbMiddle, shift | (m.Msg == WM_MBUTTONDBLCLK ? ssDouble : 0), x, y);
-      break;
-    case WM_MOUSEMOVE: MouseMove(shift, x, y); break;
+    case WM_MBUTTONDBLCLK: MouseDown(TMouseButton::mbMiddle, x, y); break;
+    case WM_MOUSEMOVE: MouseMove(x, y); break;
     case WM_LBUTTONUP:
       if (ControlStyle() & csCaptureMouse) ReleaseCaptureIfHeld();
-      MouseUp(TMouseButton::mbLeft, shift, x, y);
+      MouseUp(TMouseButton::mbLeft, x, y);
       break;
-    case WM_RBUTTONUP: MouseUp(TMouseButton::mbRight, shift, x, y); break;
-    case WM_MBUTTONUP: MouseUp(TMouseButton::mbMiddle, shift, x, y); break;
+    case WM_RBUTTONUP: MouseUp(TMouseButton::mbRight, x, y); break;
+    case WM_MBUTTONUP: MouseUp(TMouseButton::mbMiddle, x, y); break;
   }
 }
 

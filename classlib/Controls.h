@@ -39,14 +39,16 @@ public:
 
   TWinControl* Parent() const { return FParent; }
   virtual void SetParent(TWinControl* parent);
-  bool Visible() const { return FVisible; }
-  virtual void SetVisible(bool visible);
-  bool Enabled() const { return FEnabled; }
-  virtual void SetEnabled(bool enabled);
-  // Laid out by the parent: alNone (where the bounds say) or alClient (filling the parent's
-  // client area). The other alignments are refused with an error.
-  TAlign Align() const { return FAlign; }
-  void SetAlign(TAlign align);
+
+  // Visible(), SetVisible(); Enabled(), SetEnabled(); Align(), SetAlign(). Align: laid out by the
+  // parent, alNone (where the bounds say) or alClient (filling the parent's client area); the
+  // other alignments are refused with an error. Left, Top, Width and Height are written together,
+  // through SetBounds.
+#define TControl_PROPERTIES(P, C)                    \
+  P(C, Boolean, bool, Visible, true, VisibleChanged) \
+  P(C, Boolean, bool, Enabled, true, EnabledChanged) \
+  P(C, Enum, TAlign, Align, alNone, AlignChanged)
+  TControl_PROPERTIES(PROPERTY_ACCESSORS, TControl)
 
   // The control's text (a window's text; published as Caption by the classes that show it).
   const std::string& Text() const { return FText; }
@@ -74,12 +76,14 @@ public:
 protected:
   friend class TWinControl;
   // Pointer hooks, called by the base after its own handling of each pointer message.
-  virtual void MouseDown(TMouseButton /*button*/, TShiftState /*shift*/, int /*x*/, int /*y*/) {}
-  virtual void MouseMove(TShiftState /*shift*/, int /*x*/, int /*y*/) {}
-  virtual void MouseUp(TMouseButton /*button*/, TShiftState /*shift*/, int /*x*/, int /*y*/) {}
+  virtual void MouseDown(TMouseButton /*button*/, int /*x*/, int /*y*/) {}
+  virtual void MouseMove(int /*x*/, int /*y*/) {}
+  virtual void MouseUp(TMouseButton /*button*/, int /*x*/, int /*y*/) {}
   // The palette the control wants realised when the system palette changes; nullptr for none.
   virtual HPALETTE GetPalette() { return nullptr; }
 
+  virtual void VisibleChanged();
+  virtual void EnabledChanged() {}
   virtual void TextChanged() {}
   virtual void FontChanged() { Invalidate(); }
   void ParentFontChanged();  // copies the parent's font while ParentFont holds
@@ -87,10 +91,9 @@ protected:
   int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
 
 private:
+  void AlignChanged();
+  TControl_PROPERTIES(PROPERTY_FIELD, TControl)
   TWinControl* FParent = nullptr;  // not owned
-  bool FVisible = true;
-  bool FEnabled = true;
-  TAlign FAlign = alNone;
   std::string FText;
   TFont FFont;
   bool FParentFont = true;
@@ -116,15 +119,13 @@ public:
   TControl* Controls(int index) const;
 
   void SetBounds(int left, int top, int width, int height) override;
-  void SetVisible(bool visible) override;
-  void SetEnabled(bool enabled) override;
   void Invalidate() override;
   void SetClientWidth(int width);
   void SetClientHeight(int height);
 
-  // Pointer capture. HoldsCapture: the platform's capture window is this control's window.
-  // TakeCapture: if not held, release whatever capture exists, then capture. ReleaseCapture:
-  // release only when held; a capture that another window holds is never touched.
+  // Pointer capture. HoldsCapture: the system's capture window is this control's window.
+  // TakeCapture: if not held, release whatever capture exists, then capture.
+  // ReleaseCaptureIfHeld: release only when held; another window's capture is never touched.
   bool HoldsCapture() const;
   void TakeCapture();
   void ReleaseCaptureIfHeld();
@@ -139,6 +140,8 @@ protected:
   friend class TControl;
   virtual void CreateParams(TWindowParams& params);
   virtual void CreateWnd();
+  void VisibleChanged() override;
+  void EnabledChanged() override;
   void FontChanged() override;
   void TextChanged() override;
   void AlignControls();

@@ -60,7 +60,7 @@ TLayoutSource ResourceLayout(const std::string& name) {
 
 TForm::TForm(TComponent* owner) : TCustomControl(owner) {
   SetControlStyle(ControlStyle() & ~csCaptureMouse);
-  TControl::SetVisible(false);
+  SetVisible(false);
   FLayout.Classes[StaticClassInfo().Name] = &StaticClassInfo();
 }
 
@@ -137,13 +137,13 @@ void TForm::Paint() {
 }
 
 void TForm::Show() {
-  TControl::SetVisible(true);
+  SetVisible(true);
   ShowWindow(Handle(), SW_SHOW);
   UpdateWindow(Handle());
 }
 
 void TForm::Hide() {
-  TControl::SetVisible(false);
+  SetVisible(false);
   if (HandleAllocated()) ShowWindow(Handle(), SW_HIDE);
 }
 
@@ -173,15 +173,18 @@ void TForm::WndProc(TMessage& m) {
 
 const TClassInfo& TForm::StaticClassInfo() {
   static const TClassInfo info = [] {
-    using Self = TForm;
+    // Where the designer placed the form: accepted and ignored, as the launcher centres its window.
+    static constexpr const char* kPositionNames[] = {"poDesigned", "poDefault", "poDefaultPosOnly",
+                                                     "poDefaultSizeOnly", "poScreenCenter"};
     // clang-format off
     static constexpr TPropertyInfo kProperties[] = {
-        TForm_PROPERTIES(PUBLISH_PROPERTY)
-        Published<TPropertyKind::String, &Self::SetCaption>("Caption"),
+        TForm_PROPERTIES(PUBLISH_PROPERTY, TForm)
+        Published<TPropertyKind::String, &TForm::SetCaption>("Caption"),
         {"ClientWidth", TPropertyKind::Integer,
-         [](TComponent& c, const TPropertyValue& v) { static_cast<Self&>(c).FClientWidth = v.Integer; }},
+         [](TComponent& c, const TPropertyValue& v) { static_cast<TForm&>(c).FClientWidth = v.Integer; }},
         {"ClientHeight", TPropertyKind::Integer,
-         [](TComponent& c, const TPropertyValue& v) { static_cast<Self&>(c).FClientHeight = v.Integer; }},
+         [](TComponent& c, const TPropertyValue& v) { static_cast<TForm&>(c).FClientHeight = v.Integer; }},
+        Ignored("Position", TPropertyKind::Enum, kPositionNames),
         Ignored("Scaled", TPropertyKind::Boolean),
         Ignored("PixelsPerInch", TPropertyKind::Integer),
         Ignored("TextHeight", TPropertyKind::Integer),
@@ -226,8 +229,8 @@ TApplication::TApplication() : TComponent(nullptr) {
   params.ClassName = "TApplication";
   params.Icon = LoadIconA(instance, "MAINICON");
   params.Style = WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX;
-  params.X = GetSystemMetrics(SM_CXSCREEN) / 2;
-  params.Y = GetSystemMetrics(SM_CYSCREEN) / 2;
+  params.X = Screen.Width() / 2;
+  params.Y = Screen.Height() / 2;
   if (!CreateWindowHandle(params)) throw Exception("Cannot create the application window");
 }
 

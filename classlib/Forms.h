@@ -15,11 +15,9 @@
 enum TFormBorderStyle : std::uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 inline constexpr const char* kFormBorderStyleNames[] = {"bsNone",   "bsSingle",     "bsSizeable",
                                                         "bsDialog", "bsToolWindow", "bsSizeToolWin"};
-constexpr std::span<const char* const> ValueNames(const TFormBorderStyle*) { return kFormBorderStyleNames; }
-enum TPosition : std::uint8_t { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter };
-inline constexpr const char* kPositionNames[] = {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly",
-                                                 "poScreenCenter"};
-constexpr std::span<const char* const> ValueNames(const TPosition*) { return kPositionNames; }
+constexpr std::span<const char* const> ValueNames(const TFormBorderStyle*) {
+  return EnumNames<bsSizeToolWin>(kFormBorderStyleNames);
+}
 
 // Where a form's stored layout comes from: its text, and how to read the picture files it names.
 struct TLayoutSource {
@@ -42,17 +40,16 @@ public:
   void Load();
   void Load(const TLayoutSource& source);
 
-  // The published properties (DECLARE_PROPERTY in Classes.h): kind of stored value, type, name,
-  // value at construction, and what a write does besides storing the value. Besides these, the
-  // stored layout gives Caption, and ClientWidth and ClientHeight, which Load applies last.
-#define TForm_PROPERTIES(P)                                 \
-  P(Enum, TFormBorderStyle, BorderStyle, bsSizeable, Store) \
-  P(Enum, TPosition, Position, poDesigned, Store)           \
-  P(Color, TColor, Color, clBtnFace, Repaint)               \
-  P(Notify, TNotifyEvent, OnCreate, {}, Store)              \
-  P(Notify, TNotifyEvent, OnPaint, {}, Store)               \
-  P(Close, TCloseEvent, OnClose, {}, Store)
-  TForm_PROPERTIES(DECLARE_PROPERTY)
+  // BorderStyle(), SetBorderStyle(); Color(), SetColor(); OnCreate(), SetOnCreate(); OnPaint(),
+  // SetOnPaint(); OnClose(), SetOnClose(). The stored layout also gives Caption, and ClientWidth
+  // and ClientHeight, which Load applies last.
+#define TForm_PROPERTIES(P, C)                                  \
+  P(C, Enum, TFormBorderStyle, BorderStyle, bsSizeable, Stored) \
+  P(C, Color, TColor, Color, clBtnFace, Invalidate)             \
+  P(C, Notify, TNotifyEvent, OnCreate, {}, Stored)              \
+  P(C, Notify, TNotifyEvent, OnPaint, {}, Stored)               \
+  P(C, Close, TCloseEvent, OnClose, {}, Stored)
+  TForm_PROPERTIES(PROPERTY_ACCESSORS, TForm)
 
   const std::string& Caption() const { return Text(); }
   void SetCaption(const std::string& caption) { SetText(caption); }
@@ -71,6 +68,8 @@ public:
 protected:
   void CreateParams(TWindowParams& params) override;
   void Paint() override;
+  // A form's window is shown and hidden by Show and Hide (Close), not by Visible alone.
+  void VisibleChanged() override { TControl::VisibleChanged(); }
 
   // The registrations behind PUBLISHED_COMPONENT and PUBLISHED_HANDLER (below): a component
   // member that the layout fills, by name and class (nullptr until then), and a handler that
@@ -98,6 +97,7 @@ private:
     std::function<void(TComponent*)> Bind;
   };
   void ReadChildren(TWinControl& parent, const TLayoutObject& object, const std::string& path);
+  TForm_PROPERTIES(PROPERTY_FIELD, TForm)
   TLayoutContext FLayout;
   std::vector<TMember> FMembers;
   int FClientWidth = -1, FClientHeight = -1;

@@ -38,6 +38,11 @@ void DeleteStale(H& stale) {
   if (stale) DeleteObject(stale);
   stale = nullptr;
 }
+
+// Every drawing call of a canvas needs the device context it is bound to.
+void RequireDC(HDC dc) {
+  if (!dc) throw Exception("Canvas does not allow drawing");
+}
 }  // namespace
 
 // --- TFont ---------------------------------------------------------------------------------
@@ -166,7 +171,7 @@ void TCanvas::SetHandle(HDC dc) {
 // good), so a pen, brush or font that changes keeps its old object alive until the canvas has
 // selected the new one in its place (Retire and FreeStale).
 void TCanvas::Select() {
-  if (!FHandle) throw Exception("Canvas does not allow drawing");
+  RequireDC(FHandle);
   HGDIOBJ pen = SelectObject(FHandle, FPen.Handle());
   HGDIOBJ brush = SelectObject(FHandle, FBrush.Handle());
   HGDIOBJ font = SelectObject(FHandle, FFont.Handle());
@@ -196,7 +201,7 @@ void TCanvas::FillRect(const TRect& r) {
 }
 
 void TCanvas::MoveTo(int x, int y) {
-  if (!FHandle) throw Exception("Canvas does not allow drawing");
+  RequireDC(FHandle);
   MoveToEx(FHandle, x, y, nullptr);
 }
 
@@ -206,7 +211,7 @@ void TCanvas::LineTo(int x, int y) {
 }
 
 void TCanvas::TextOut(int x, int y, const std::string& text) {
-  if (!FHandle) throw Exception("Canvas does not allow drawing");
+  RequireDC(FHandle);
   if (text.empty()) return;  // draws nothing, and needs no font made for it
   Select();
   SetTextColor(FHandle, ColorToRGB(FFont.Color()));
@@ -240,7 +245,7 @@ void TCanvas::CopyRect(const TRect& dest, TBitmap& bitmap, const TRect& source) 
 }
 
 void TCanvas::BrushCopy(const TRect& dest, TBitmap& bitmap, const TRect& source, std::uint32_t keyRGB) {
-  if (!FHandle) throw Exception("Canvas does not allow drawing");
+  RequireDC(FHandle);
   const int w = source.Width(), h = source.Height();
   if (w <= 0 || h <= 0) return;
   // Copy the source rectangle into a 32-bit scratch surface, replace the key colour there, and

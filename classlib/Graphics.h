@@ -24,7 +24,12 @@ std::uint32_t ColorToRGB(TColor color);
 int MulDivRound(int a, int b, int c);
 
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+inline constexpr const char* kFontStyleNames[] = {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
+constexpr std::span<const char* const> ValueNames(const TFontStyle*) { return SetNames<fsStrikeOut>(kFontStyleNames); }
+
 enum TFontPitch : std::uint8_t { fpDefault, fpVariable, fpFixed };
+inline constexpr const char* kFontPitchNames[] = {"fpDefault", "fpVariable", "fpFixed"};
+constexpr std::span<const char* const> ValueNames(const TFontPitch*) { return EnumNames<fpFixed>(kFontPitchNames); }
 
 class TFont : public TObject {
 public:

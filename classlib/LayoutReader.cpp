@@ -94,8 +94,8 @@ TCloseEvent TLayoutContext::CloseHandler(const TLayoutValue& v) const {
 
 std::vector<std::uint8_t> TLayoutContext::Picture(const TLayoutValue& v) const {
   if (v.Kind == TLayoutValue::vkBinary) {
-    const std::size_t offset = CheckPictureData(v.Bytes);
-    return std::vector<std::uint8_t>(v.Bytes.begin() + static_cast<std::ptrdiff_t>(offset), v.Bytes.end());
+    const std::span<const std::uint8_t> bmp = PictureDataBmp(v.Bytes);
+    return std::vector<std::uint8_t>(bmp.begin(), bmp.end());
   }
   if (v.Kind != TLayoutValue::vkFile) throw EReadError("Binary data expected" + Found(v));
   if (!ReadFile) throw EReadError("No files to read " + v.Text + " from");

@@ -11,12 +11,6 @@ static_assert(sizeof(TMCIDeviceID) == sizeof(MCIDEVICEID), "MCI device identifie
 
 namespace {
 
-// The MCI type name of each device type, in the order of TMPDeviceTypes. dtAutoSelect names no
-// type: MCI then chooses the device from the element's file extension.
-const char* const kDeviceTypeNames[] = {"",        "AVIVideo", "CDAudio",   "DAT", "DigitalVideo", "MMMovie",  "Other",
-                                        "Overlay", "Scanner",  "Sequencer", "VCR", "Videodisc",    "WaveAudio"};
-static_assert(std::size(kDeviceTypeNames) == dtWaveAudio + 1);
-
 TMCIError SystemCommand(TMCIDeviceID device, unsigned message, TMCIParam flags, TMCIParam params) {
   return mciSendCommandA(device, message, static_cast<DWORD_PTR>(flags), static_cast<DWORD_PTR>(params));
 }
@@ -106,9 +100,9 @@ void TMediaPlayer::Open() {
   }
   MCI_OPEN_PARMSA params{};
   TMCIParam flags = MCI_WAIT;
-  if (const char* type = kDeviceTypeNames[FDeviceType]; *type) {
+  if (FDeviceType != dtAutoSelect) {
     flags |= MCI_OPEN_TYPE;
-    params.lpstrDeviceType = type;
+    params.lpstrDeviceType = kDeviceTypeNames[FDeviceType] + 2;  // the name without "dt"
   }
   if (!FFileName.empty()) {
     flags |= MCI_OPEN_ELEMENT;
@@ -176,18 +170,14 @@ void TMediaPlayer::Notified(TMCIDeviceID device, unsigned code) {
 
 const TClassInfo& TMediaPlayer::StaticClassInfo() {
   static const TClassInfo info = [] {
-    using Self = TMediaPlayer;
-    static constexpr const char* kDeviceTypes[] = {
-        "dtAutoSelect", "dtAVIVideo", "dtCDAudio",   "dtDAT", "dtDigitalVideo", "dtMMMovie",  "dtOther",
-        "dtOverlay",    "dtScanner",  "dtSequencer", "dtVCR", "dtVideodisc",    "dtWaveAudio"};
+    // clang-format off
     static constexpr TPropertyInfo kProperties[] = {
-        Published<TPropertyKind::Enum, &Self::SetDeviceType>("DeviceType", kDeviceTypes),
-        Published<TPropertyKind::String, &Self::SetFileName>("FileName"),
-        Published<TPropertyKind::Boolean, &Self::SetAutoOpen>("AutoOpen"),
-        Published<TPropertyKind::Boolean, &Self::SetAutoRewind>("AutoRewind"),
-        Published<TPropertyKind::Boolean, &Self::SetShareable>("Shareable"),
+        TMediaPlayer_PROPERTIES(PUBLISH_PROPERTY, TMediaPlayer)
+        // The launcher opens its players itself.
+        Ignored("AutoOpen", TPropertyKind::Boolean),
         Ignored("TabOrder", TPropertyKind::Integer),
     };
+    // clang-format on
     TClassInfo i;
     i.Name = "TMediaPlayer";
     i.Parent = &TControl::StaticClassInfo();

@@ -24,6 +24,14 @@ enum TMPDeviceTypes : std::uint8_t {
   dtVideodisc,
   dtWaveAudio
 };
+// Each stored name is "dt" and the MCI device type's name, but for dtAutoSelect, which names no
+// type: MCI then chooses the device from the element's file extension.
+inline constexpr const char* kDeviceTypeNames[] = {
+    "dtAutoSelect", "dtAVIVideo", "dtCDAudio",   "dtDAT", "dtDigitalVideo", "dtMMMovie",  "dtOther",
+    "dtOverlay",    "dtScanner",  "dtSequencer", "dtVCR", "dtVideodisc",    "dtWaveAudio"};
+constexpr std::span<const char* const> ValueNames(const TMPDeviceTypes*) {
+  return EnumNames<dtWaveAudio>(kDeviceTypeNames);
+}
 
 // The last completion report that reached the player's window (nvNone before the first).
 enum TMPNotifyValues : std::uint8_t { nvNone, nvSuccessful, nvSuperseded, nvAborted, nvFailure };
@@ -50,16 +58,14 @@ public:
   // Closes the device if it is open (MCI_CLOSE, waiting).
   ~TMediaPlayer() override;
 
-  TMPDeviceTypes DeviceType() const { return FDeviceType; }
-  void SetDeviceType(TMPDeviceTypes type) { FDeviceType = type; }
-  const std::string& FileName() const { return FFileName; }
-  void SetFileName(const std::string& name) { FFileName = name; }
-  bool AutoOpen() const { return FAutoOpen; }
-  void SetAutoOpen(bool value) { FAutoOpen = value; }
-  bool AutoRewind() const { return FAutoRewind; }
-  void SetAutoRewind(bool value) { FAutoRewind = value; }
-  bool Shareable() const { return FShareable; }
-  void SetShareable(bool value) { FShareable = value; }
+  // DeviceType(), SetDeviceType(); FileName(), SetFileName(); AutoRewind(), SetAutoRewind();
+  // Shareable(), SetShareable()
+#define TMediaPlayer_PROPERTIES(P, C)                          \
+  P(C, Enum, TMPDeviceTypes, DeviceType, dtAutoSelect, Stored) \
+  P(C, String, std::string, FileName, {}, Stored)              \
+  P(C, Boolean, bool, AutoRewind, true, Stored)                \
+  P(C, Boolean, bool, Shareable, false, Stored)
+  TMediaPlayer_PROPERTIES(PROPERTY_ACCESSORS, TMediaPlayer)
 
   // Opens the device by its type name, with FileName as element when it is set, and waits for
   // the open. An open player is closed first; the open goes ahead whatever that close gave. A
@@ -92,8 +98,7 @@ public:
 
   // The command function of this player. Players take the default one when they are created:
   // mciSendCommandA, or the one set with SetDefaultCommand (an empty function restores
-  // mciSendCommandA). Tests set the default around the creation of a form whose stored layout
-  // makes players, to record and script the exact command sequence.
+  // mciSendCommandA), which reaches the players that a stored layout makes.
   void SetCommand(TMCICommand command);
   static void SetDefaultCommand(TMCICommand command);
 
@@ -107,11 +112,7 @@ private:
   void CheckOpen() const;
   void Notified(TMCIDeviceID device, unsigned code);
 
-  TMPDeviceTypes FDeviceType = dtAutoSelect;
-  std::string FFileName;
-  bool FAutoOpen = false;
-  bool FAutoRewind = true;
-  bool FShareable = false;
+  TMediaPlayer_PROPERTIES(PROPERTY_FIELD, TMediaPlayer)
 
   TMCICommand FCommand;
   TMCIDeviceID FDeviceID = 0;

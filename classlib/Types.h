@@ -3,8 +3,10 @@
 // also builds natively.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 
 class TObject {
 public:
@@ -31,14 +33,34 @@ constexpr TColor clBtnHighlight = clSystemColor | 20;  // COLOR_BTNHIGHLIGHT
 // An event slot: a handler that receives the object that raised the event. Empty when unassigned.
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
+// The stored names of an enumeration's values, in the order of their numbers, or of a set's
+// members, member i being bit i: declared beside the enumeration as an overload
+// ValueNames(const E*) made with EnumNames or SetNames, which check at compile time that every
+// value has its name. Other types have none.
+template <class T>
+constexpr std::span<const char* const> ValueNames(const T*) {
+  return {};
+}
+template <auto Last, std::size_t N>
+constexpr std::span<const char* const> EnumNames(const char* const (&names)[N]) {
+  static_assert(N == static_cast<std::size_t>(Last) + 1, "every value from 0 to the last needs its name");
+  return names;
+}
+template <auto Last, std::size_t N>
+constexpr std::span<const char* const> SetNames(const char* const (&names)[N]) {
+  static_assert(1u << (N - 1) == static_cast<unsigned>(Last), "every member, bit 0 to the last, needs its name");
+  return names;
+}
+
 enum TAlignment : std::uint8_t { taLeftJustify = 0, taRightJustify = 1, taCenter = 2 };
+inline constexpr const char* kAlignmentNames[] = {"taLeftJustify", "taRightJustify", "taCenter"};
+constexpr std::span<const char* const> ValueNames(const TAlignment*) { return EnumNames<taCenter>(kAlignmentNames); }
+
 enum TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient };
+inline constexpr const char* kAlignNames[] = {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"};
+constexpr std::span<const char* const> ValueNames(const TAlign*) { return EnumNames<alClient>(kAlignNames); }
 
 enum class TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
-
-// Modifier keys and mouse buttons held during a pointer message.
-using TShiftState = unsigned;
-constexpr TShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64;
 
 // Rectangle (left, top, right, bottom); right and bottom are exclusive.
 struct TRect {

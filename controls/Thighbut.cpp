@@ -17,15 +17,21 @@ THighlightButton::~THighlightButton() {
   FGlyph = nullptr;
 }
 
-// Selection rule: store the value; clearing the selection also clears the highlight; repaint
-// only when either changed.
-void THighlightButton::SetSelected(bool value) { SetState(value, value && FHighlighted); }
+void THighlightButton::SelectionChanged() { SetState(FSelected, FSelected && FHighlighted); }
 
 void THighlightButton::SetState(bool selected, bool highlighted) {
-  if (selected == FSelected && highlighted == FHighlighted) return;
   FSelected = selected;
   FHighlighted = highlighted;
-  FLook = selected ? (highlighted ? hlPressedLit : hlPressed) : (highlighted ? hlLit : hlPlain);
+  LookChanged();
+}
+
+// Each look stands for one pair of selection and highlight, so the look changes exactly when
+// either does.
+void THighlightButton::LookChanged() {
+  const THighlightButtonLook look =
+      FSelected ? (FHighlighted ? hlPressedLit : hlPressed) : (FHighlighted ? hlLit : hlPlain);
+  if (look == FLook) return;
+  FLook = look;
   Invalidate();
 }
 
@@ -44,8 +50,8 @@ void THighlightButton::SetFont(const TFont* font) {
   Invalidate();
 }
 
-void THighlightButton::SetGlyphs(int value) {
-  FGlyphs = (value >= 1 && value <= 3) ? value : 1;
+void THighlightButton::GlyphsChanged() {
+  if (FGlyphs < 1 || FGlyphs > 3) FGlyphs = 1;
   Invalidate();
 }
 
@@ -61,14 +67,13 @@ void THighlightButton::WndProc(TMessage& message) {
 
 const TClassInfo& THighlightButton::StaticClassInfo() {
   static const TClassInfo info = [] {
-    using Self = THighlightButton;
     // clang-format off
     static constexpr TPropertyInfo kProperties[] = {
-        THighlightButton_PROPERTIES(PUBLISH_PROPERTY)
-        Published<TPropertyKind::String, &Self::SetCaption>("Caption"),
+        THighlightButton_PROPERTIES(PUBLISH_PROPERTY, THighlightButton)
+        Published<TPropertyKind::String, &THighlightButton::SetCaption>("Caption"),
         // The stored picture goes straight into the button's own bitmap.
         {"Glyph.Data", TPropertyKind::Data,
-         [](TComponent& c, const TPropertyValue& v) { static_cast<Self&>(c).Glyph()->LoadFromBmp(v.Bytes); }},
+         [](TComponent& c, const TPropertyValue& v) { static_cast<THighlightButton&>(c).Glyph()->LoadFromBmp(v.Bytes); }},
     };
     // clang-format on
     TClassInfo i;

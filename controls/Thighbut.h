@@ -15,15 +15,17 @@ enum THighlightButtonModes : std::uint8_t {
   hbmRadio = 1,   // one of the radio-mode buttons of its parent: activated on the press, stays selected
 };
 inline constexpr const char* kHighlightButtonModeNames[] = {"hbmNormal", "hbmRadio"};
-constexpr std::span<const char* const> ValueNames(const THighlightButtonModes*) { return kHighlightButtonModeNames; }
+constexpr std::span<const char* const> ValueNames(const THighlightButtonModes*) {
+  return EnumNames<hbmRadio>(kHighlightButtonModeNames);
+}
 
-// What the button shows, one of four: derived from Selected and the highlight whenever either
-// changes, and read by each drawing step.
+// The button's looks, one for each pair of Selected and the highlight: derived whenever either
+// changes, and read by each drawing step (ThighbutPaint.cpp says what each shows).
 enum THighlightButtonLook : std::uint8_t {
   hlPlain,       // neither selected nor lit
   hlLit,         // lit only: the pointer is over it
-  hlPressed,     // selected only (from code, or latched after the pointer left)
-  hlPressedLit,  // selected and lit: held down under the pointer
+  hlPressed,     // selected only: from code, or held or latched with the pointer away
+  hlPressedLit,  // selected and lit: held down under the pointer, or latched under it
 };
 
 class THighlightButton : public TCustomControl {
@@ -31,29 +33,30 @@ public:
   explicit THighlightButton(TComponent* owner);
   ~THighlightButton() override;
 
-  // The published properties (DECLARE_PROPERTY in Classes.h): kind of stored value, type, name,
-  // value at construction, and what a write does besides storing the value. The two Custom
-  // setters: Selected keeps the selection rule, Glyphs stores 1 for a count outside 1 to 3.
-#define THighlightButton_PROPERTIES(P)                   \
-  P(Boolean, bool, Selected, false, Custom)              \
-  P(Enum, THighlightButtonModes, Mode, hbmNormal, Store) \
-  P(Color, TColor, HighlightColor, clRed, Store)         \
-  P(Color, TColor, SelectedTextColor, clSilver, Store)   \
-  P(Integer, int, GlyphXoff, 0, Repaint)                 \
-  P(Integer, int, GlyphYoff, 0, Repaint)                 \
-  P(Integer, int, Glyphs, 1, Custom)                     \
-  P(Boolean, bool, GlyphTransparent, true, Repaint)      \
-  P(Boolean, bool, OffsetOnDown, true, Store)            \
-  P(Boolean, bool, EraseBackground, true, Repaint)       \
-  P(Boolean, bool, DrawFrame, true, Repaint)             \
-  P(Integer, int, TextXoff, 10, Repaint)                 \
-  P(Integer, int, TextYoff, 0, Repaint)                  \
-  P(Boolean, bool, TextShadow, false, Repaint)           \
-  P(Enum, TAlignment, Alignment, taLeftJustify, Repaint) \
-  P(Notify, TNotifyEvent, OnClick, {}, Store)            \
-  P(Notify, TNotifyEvent, OnMousePress, {}, Store)       \
-  P(Notify, TNotifyEvent, OnHighlight, {}, Store)
-  THighlightButton_PROPERTIES(DECLARE_PROPERTY)
+  // The reader P() and writer SetP(value) of each: SetSelected, SetMode, SetHighlightColor,
+  // SetSelectedTextColor, SetGlyphXoff, SetGlyphYoff, SetGlyphs, SetGlyphTransparent,
+  // SetOffsetOnDown, SetEraseBackground, SetDrawFrame, SetTextXoff, SetTextYoff, SetTextShadow,
+  // SetAlignment, SetOnClick, SetOnMousePress, SetOnHighlight.
+#define THighlightButton_PROPERTIES(P, C)                      \
+  P(C, Boolean, bool, Selected, false, SelectionChanged)       \
+  P(C, Enum, THighlightButtonModes, Mode, hbmNormal, Stored)   \
+  P(C, Color, TColor, HighlightColor, clRed, Stored)           \
+  P(C, Color, TColor, SelectedTextColor, clSilver, Stored)     \
+  P(C, Integer, int, GlyphXoff, 0, Invalidate)                 \
+  P(C, Integer, int, GlyphYoff, 0, Invalidate)                 \
+  P(C, Integer, int, Glyphs, 1, GlyphsChanged)                 \
+  P(C, Boolean, bool, GlyphTransparent, true, Invalidate)      \
+  P(C, Boolean, bool, OffsetOnDown, true, Stored)              \
+  P(C, Boolean, bool, EraseBackground, true, Invalidate)       \
+  P(C, Boolean, bool, DrawFrame, true, Invalidate)             \
+  P(C, Integer, int, TextXoff, 10, Invalidate)                 \
+  P(C, Integer, int, TextYoff, 0, Invalidate)                  \
+  P(C, Boolean, bool, TextShadow, false, Invalidate)           \
+  P(C, Enum, TAlignment, Alignment, taLeftJustify, Invalidate) \
+  P(C, Notify, TNotifyEvent, OnClick, {}, Stored)              \
+  P(C, Notify, TNotifyEvent, OnMousePress, {}, Stored)         \
+  P(C, Notify, TNotifyEvent, OnHighlight, {}, Stored)
+  THighlightButton_PROPERTIES(PROPERTY_ACCESSORS, THighlightButton)
 
   // The button's own bitmap; writing copies the given picture into it (nullptr empties it).
   // Stored as Glyph.Data.
@@ -75,22 +78,28 @@ public:
 
   // The drawing steps, replaceable by a derived class; each draws only on the given canvas.
   virtual void PaintGlyph(TCanvas& canvas);
-  virtual TRect PaintFrame(TCanvas& canvas);  // returns the rectangle left inside the frame
+  virtual void PaintFrame(TCanvas& canvas);
   virtual void PaintCaption(TCanvas& canvas);
 
 protected:
   void Paint() override;
-  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
-  void MouseMove(TShiftState shift, int x, int y) override;
-  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseDown(TMouseButton button, int x, int y) override;
+  void MouseMove(int x, int y) override;
+  void MouseUp(TMouseButton button, int x, int y) override;
   HPALETTE GetPalette() override;
 
 private:
   void UnselectRadioSiblings();
-  // Stores the selection and the highlight, derives the look from them and, when either
-  // changed, requests a repaint. The only writer of the three.
+  // The selection rule, after a write of Selected: clearing the selection also clears the highlight.
+  void SelectionChanged();
+  // A count outside 1 to 3 is stored as 1.
+  void GlyphsChanged();
+  // Stores the selection and the highlight, then derives the look.
   void SetState(bool selected, bool highlighted);
+  // Derives the look from the selection and the highlight; a new look is repainted.
+  void LookChanged();
 
+  THighlightButton_PROPERTIES(PROPERTY_FIELD, THighlightButton)
   bool FHighlighted = false;
   bool FMouseHeld = false;
   THighlightButtonLook FLook = hlPlain;

@@ -1,12 +1,19 @@
-// THighlightButton painting. The button always redraws all of itself. What it shows depends
-// only on its look (FLook, derived from Selected and FHighlighted as they change), which every
-// step reads:
-//   hlPlain       raised frame, glyph cell 0
-//   hlLit         raised frame with the highlight ring (or the ring alone without DrawFrame),
-//                 cell 2 of a three-cell strip
-//   hlPressedLit  pressed frame, cell 1 (two or three cells), glyph and caption one pixel right
-//                 and down (OffsetOnDown), SelectedTextColor
-//   hlPressed     pressed frame, cell 0, normal caption
+// THighlightButton painting. The button always redraws all of itself: the erase, then three steps
+// (glyph, frame, caption), each reading only the properties and the look (FLook, derived from
+// Selected and the highlight as they change). No step leaves anything on the canvas for another.
+//
+//   look          frame, DrawFrame                 frame, no DrawFrame  glyph cell            glyph and caption
+//   hlPlain       raised frame                     none                 0                     in place, Font.Color
+//   hlLit         raised frame and highlight ring  highlight ring       2 of three, else 0    in place, Font.Color
+//   hlPressed     pressed frame                    none                 0                     in place, Font.Color
+//   hlPressedLit  pressed frame                    none                 1 of two or three, 0  one pixel right and down
+//                                                                                             (OffsetOnDown), SelectedTextColor
+//
+// The raised frame: black right column and bottom row, btnshadow top row and left column, then a
+// btnhighlight/btnshadow bevel inside. The pressed frame: btnhighlight right and bottom, btnshadow
+// top and left, then a black/btnshadow bevel and a btnshadow line inside its top and left. The
+// highlight ring: a one-pixel ring in HighlightColor, inside the raised frame (whose bevel then
+// moves in by one) or, without DrawFrame, at the button's edge.
 #include "Thighbut.h"
 
 void THighlightButton::Paint() {
@@ -42,7 +49,9 @@ void THighlightButton::PaintGlyph(TCanvas& canvas) {
   const TRect source{index * cellWidth, 0, index * cellWidth + cellWidth, glyphHeight};
   const TRect dest{x, y, x + cellWidth, y + glyphHeight};
   if (FGlyphTransparent) {
-    // The key colour: the bottom-left pixel of the whole strip, whichever cell is drawn.
+    // The key colour is the bottom-left pixel of the whole strip, whichever cell is drawn; its
+    // pixels show the face on an erased button, and white on one that is not erased.
+    canvas.Brush()->SetColor(FEraseBackground ? clBtnFace : clWhite);
     canvas.BrushCopy(dest, *FGlyph, source, FGlyph->Pixel(0, glyphHeight - 1));
   } else {
     canvas.CopyRect(dest, *FGlyph, source);
@@ -63,21 +72,15 @@ void PaintOuterRing(TCanvas& canvas, int w, int h, TColor rightAndBottom) {
 }
 }  // namespace
 
-TRect THighlightButton::PaintFrame(TCanvas& canvas) {
+void THighlightButton::PaintFrame(TCanvas& canvas) {
   const int w = Width(), h = Height();
   const bool pressed = FLook == hlPressed || FLook == hlPressedLit;
-  if (FDrawFrame && !pressed) {
-    // A: raised.
+  if (FDrawFrame && !pressed) {  // the raised frame, with the highlight ring when lit
     PaintOuterRing(canvas, w, h, clBlack);
     TRect r{1, 1, w - 1, h - 1};
     if (FLook == hlLit) Frame3D(canvas, r, FHighlightColor, FHighlightColor, 1);
-    else Frame3D(canvas, r, clBtnHighlight, clBtnShadow, 1);
-    canvas.Brush()->SetColor(clBtnFace);
-    if (FLook == hlLit) Frame3D(canvas, r, clBtnHighlight, clBtnShadow, 1);
-    return r;
-  }
-  if (FDrawFrame) {
-    // B: pressed.
+    Frame3D(canvas, r, clBtnHighlight, clBtnShadow, 1);
+  } else if (FDrawFrame) {  // the pressed frame
     PaintOuterRing(canvas, w, h, clBtnHighlight);
     TRect r{1, 1, w - 1, h - 1};
     Frame3D(canvas, r, clBlack, clBtnShadow, 1);
@@ -85,17 +88,10 @@ TRect THighlightButton::PaintFrame(TCanvas& canvas) {
     canvas.MoveTo(w - 3, 2);
     canvas.LineTo(2, 2);
     canvas.LineTo(2, h - 3);
-    r = TRect{r.Left + 1, r.Top + 1, r.Right, r.Bottom};
-    canvas.Brush()->SetColor(clBtnFace);
-    return r;
-  }
-  if (FLook == hlLit) {
-    // C: the highlight ring alone.
+  } else if (FLook == hlLit) {  // the highlight ring alone
     TRect r{0, 0, w, h};
     Frame3D(canvas, r, FHighlightColor, FHighlightColor, 1);
-    return r;
   }
-  return ClientRect();
 }
 
 void THighlightButton::PaintCaption(TCanvas& canvas) {
@@ -125,7 +121,4 @@ void THighlightButton::PaintCaption(TCanvas& canvas) {
   }
   canvas.Font()->SetColor(textColor);
   canvas.TextOut(x, y, caption);
-  canvas.Brush()->SetStyle(bsSolid);
-  canvas.Brush()->SetColor(clWhite);
-  canvas.Font()->SetColor(Font()->Color());
 }

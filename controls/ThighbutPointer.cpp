@@ -2,24 +2,28 @@
 // the capture on the first move that reaches it, so it keeps receiving moves after the pointer
 // leaves, and gives the capture back on the first move outside while no press is held.
 //
-// States (FMouseHeld, Selected, FHighlighted) and what each input does, hbmNormal:
+// States (FMouseHeld, Selected, FHighlighted), the look each shows (ThighbutPaint.cpp), and what
+// each input does, hbmNormal:
 //
 //   state          move inside                  move outside           press             release
 //   Idle  (0,0,0)  capture; lit; OnHighlight    (does not arrive)      held, capture,    -
-//                  -> Lit                                              Selected,
+//   hlPlain        -> Hover                                            Selected,
 //                                                                      OnMousePress
-//                                                                      -> Pressed unlit
-//   Lit   (0,0,1)  -                            release capture; unlit held, Selected,   release capture
-//                                               -> Idle                OnMousePress
-//                                                                      -> Pressed
-//   Pressed (1,1,1) -                           Selected off (clears   release capture   release capture; held off;
-//                                               the highlight)                            OnClick; Selected off -> Idle
+//                                                                      -> Held unlit
+//   Hover (0,0,1)  -                            release capture; unlit held, Selected,   release capture
+//   hlLit                                       -> Idle                OnMousePress
+//                                                                      -> Held
+//   Held (1,1,1)   -                            Selected off (clears   release capture   release capture; held off;
+//   hlPressedLit                                the highlight)                           OnClick; Selected off -> Idle
 //                                               -> Held outside
-//   Pressed unlit  lit; OnHighlight -> Pressed  Selected off           release capture   held off; Selected off -> Idle
+//   Held unlit     lit; OnHighlight -> Held     Selected off           release capture   held off; Selected off -> Idle
 //   (1,1,0)                                     -> Held outside
+//   hlPressed
 //   Held outside   Selected on; lit;            -                      release capture   held off -> Idle
-//   (1,0,0)        OnHighlight -> Pressed
+//   (1,0,0)        OnHighlight -> Held
+//   hlPlain
 //   Latched (0,1,x) ignored                     ignored                release capture   release capture
+//   hlPressed or hlPressedLit
 //
 // hbmRadio differs: the press also unselects the other selected radio-mode THighlightButtons of
 // the same parent and raises OnClick; moves while held are ignored; the release raises nothing
@@ -32,7 +36,7 @@
 
 #include "Thighbut.h"
 
-void THighlightButton::MouseDown(TMouseButton, TShiftState, int, int) {
+void THighlightButton::MouseDown(TMouseButton, int, int) {
   if (FMouseHeld || FSelected) {  // a second button while held, or a latched button
     ReleaseCaptureIfHeld();
     return;
@@ -59,7 +63,7 @@ void THighlightButton::UnselectRadioSiblings() {
   }
 }
 
-void THighlightButton::MouseMove(TShiftState, int x, int y) {
+void THighlightButton::MouseMove(int x, int y) {
   if (FSelected && !FMouseHeld) return;                      // latched
   if (FSelected && FMouseHeld && FMode == hbmRadio) return;  // radio held
   if (!FSelected) TakeCapture();
@@ -73,7 +77,7 @@ void THighlightButton::MouseMove(TShiftState, int x, int y) {
   }
 }
 
-void THighlightButton::MouseUp(TMouseButton, TShiftState, int, int) {
+void THighlightButton::MouseUp(TMouseButton, int, int) {
   ReleaseCaptureIfHeld();
   if (!FMouseHeld) return;
   FMouseHeld = false;

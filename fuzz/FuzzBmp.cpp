@@ -16,9 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> stored;
     if (data[0] & 1) {
       stored.assign(data + 1, data + size);
-      const std::size_t offset = CheckPictureData(stored);
-      bmp = stored.data() + offset;
-      bmpSize = stored.size() - offset;
+      const std::span<const std::uint8_t> file = PictureDataBmp(stored);
+      bmp = file.data();
+      bmpSize = file.size();
     }
     const TBmpInfo info = ParseBmp(bmp, bmpSize);
     std::uint32_t sum = 0;

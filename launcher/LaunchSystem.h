@@ -1,17 +1,16 @@
-// The system calls behind the launch actions: the file-existence test of the drive probe, the
+// The system calls behind the launch actions: the file-existence check of the drive probe, the
 // program start, and the start through the shell's elevation prompt. Each is a replaceable
-// function, so that tests can record what the actions ask for and feed them conditions that a
-// test machine does not produce by itself (a program that needs elevation, say).
+// function: the launch actions reach the system only through them.
 #pragma once
 
 #include <functional>
 #include <string>
 
 struct TLaunchSystem {
-  // The file-existence test: a directory search for exactly `path` finds an entry (the search
+  // The file-existence check: a directory search for exactly `path` finds an entry (the search
   // is closed at once), the entry is not a directory, and its last-write time converts to local
   // time and then to a DOS date and time. Anything else, a wildcard pattern included, counts as
-  // absent. Readability and the kind of file are not tested.
+  // absent. Readability and the kind of file are not checked.
   std::function<bool(const std::string& path)> FileExists;
   // Starts `commandLine` as the system's WinExec does: the program's window is shown with `show`,
   // the program inherits the current directory, and nothing waits for it to end. Returns 0 when
@@ -22,7 +21,7 @@ struct TLaunchSystem {
   std::function<void(const std::string& program, const std::string& parameters, int show)> StartElevated;
 };
 
-// The calls in use: the system's own unless a test has replaced them.
+// The calls in use: the system's own unless they have been replaced.
 TLaunchSystem& LaunchSystem();
 // The system's own calls.
 TLaunchSystem PlatformLaunchSystem();

@@ -9,7 +9,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   try {
     TApplication application;
     Application->Initialize();
-    Application->SetTitle("Computer Zelko & Kolm 97");
+    Application->SetTitle(kLauncherTitle);
     Application->CreateForm(StartForm);
     Application->Run();
   } catch (const std::exception& error) {

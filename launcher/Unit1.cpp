@@ -39,7 +39,7 @@ void TStartForm::FormCreate(TObject*) {
   // Centre the window 13 pixels above the middle of the screen, before it is first shown.
   const int width = Width(), height = Height();
   const TWindowOrigin origin =
-      CentredOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), width, height);
+      CentredOrigin(Screen.Width(), Screen.Height(), width, height);
   SetWindowPos(Handle(), nullptr, origin.Left, origin.Top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

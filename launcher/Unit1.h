@@ -9,6 +9,9 @@
 #include "MPlayer.h"
 #include "Thighbut.h"
 
+// The program's title: its task-bar entry and the caption of its error box.
+inline constexpr char kLauncherTitle[] = "Computer Zelko & Kolm 97";
+
 class TStartForm : public TForm {
 public:
   explicit TStartForm(TComponent* owner);

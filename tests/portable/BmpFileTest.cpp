@@ -74,8 +74,9 @@ TEST(BmpFile, PictureDataCountMustMatchTheBytesThatFollow) {
   std::vector<std::uint8_t> data(4);
   Put32(data, 0, static_cast<std::uint32_t>(bmp.size()));
   data.insert(data.end(), bmp.begin(), bmp.end());
-  EXPECT_EQ(CheckPictureData(data), 4u);
+  const std::span<const std::uint8_t> file = PictureDataBmp(data);
+  EXPECT_EQ(std::vector<std::uint8_t>(file.begin(), file.end()), bmp);
   data.pop_back();
-  EXPECT_THROW(CheckPictureData(data), EReadError);
-  EXPECT_THROW(CheckPictureData(std::vector<std::uint8_t>{1, 0}), EReadError);
+  EXPECT_THROW(PictureDataBmp(data), EReadError);
+  EXPECT_THROW(PictureDataBmp(std::vector<std::uint8_t>{1, 0}), EReadError);
 }

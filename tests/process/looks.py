@@ -66,7 +66,7 @@ def system_colours(env, scratch):
 
 
 def expected_button(glyph, lit, shadow, light):
-    """The 73 x 73 pixels of a button with its glyph at (0, 0), plain or lit, as rows."""
+    """The 73 x 73 pixels of a button with its glyph at (0, 0), in hlLit or else hlPlain, as rows."""
     last = SIZE - 1
     want = [[glyph[y][x] for x in range(SIZE)] for y in range(SIZE)]
 
@@ -79,7 +79,8 @@ def expected_button(glyph, lit, shadow, light):
             want[i][hi] = bottom
             want[hi][i] = bottom
 
-    # Outer ring: black right column and bottom row, then btnshadow over the top row and left column.
+    # The raised frame's outer ring: black right column and bottom row, then btnshadow over the top
+    # row and left column; inside it the highlight ring when lit, then the bevel.
     for i in range(1, SIZE):
         want[i][last] = BLACK
         want[last][i] = BLACK
@@ -113,8 +114,8 @@ class ButtonLooks:
         if not found:
             return ""
         shown = "; ".join(f"({x},{y}) shows {got} not {expected}" for x, y, got, expected in found[:6])
-        return f"{name} {'lit' if lit else 'plain'}: {len(found)} pixels differ: {shown}"
+        return f"{name} {'hlLit' if lit else 'hlPlain'}: {len(found)} pixels differ: {shown}"
 
     def all_differences(self, picture, window, lit_name=None):
-        """The differences of every button (lit_name lit, the others plain)."""
+        """The differences of every button (lit_name hlLit, the others hlPlain)."""
         return [d for name, _, _, _ in BUTTONS if (d := self.differences(picture, window, name, name == lit_name))]

@@ -1,5 +1,7 @@
-"""The launcher's five buttons on the real screen: each shows its plain raised frame around its
-glyph, the pointer over one lights it with the red ring, and a press shows the pressed look.
+"""The launcher's five buttons on the real screen, in the looks of controls/ThighbutPaint.cpp: each
+shows hlPlain (the raised frame around its glyph), the pointer over one shows hlLit (the raised
+frame and the red highlight ring), and a press under the pointer shows hlPressedLit (the pressed
+frame).
 
 Each look is kept as a screenshot of the whole screen (TEST_WORK_DIR/screenshots), which
 tools/test32.sh compares with the other build's, pixel for pixel."""
@@ -29,7 +31,7 @@ class Buttons(BenchTestCase):
         os.makedirs(self.shots, exist_ok=True)
 
     def wait_for_look(self, file, lit_name=None):
-        """Screenshots until every button shows its expected look (lit_name lit, the others plain);
+        """Screenshots until every button shows its expected look (lit_name hlLit, the others hlPlain);
         returns the last screenshot and the differences left when the wait ran out."""
         path = os.path.join(self.shots, file)
         state = {}
@@ -60,7 +62,7 @@ class Buttons(BenchTestCase):
         _, diff = self.wait_for_look("launcher-run-lit.png", lit_name="RunButton")
         self.assertEqual(diff, [])
 
-    def test_press_on_a_button_shows_its_pressed_look_and_leaves_the_others_plain(self):
+    def test_press_on_a_lit_button_shows_hlPressedLit_and_leaves_the_others_plain(self):
         run = next(b for b in BUTTONS if b[0] == "RunButton")
         self.bench.move(WINDOW[0] + run[1] + SIZE // 2, WINDOW[1] + run[2] + SIZE // 2)
         self.wait_for_look("launcher-run-lit.png", lit_name="RunButton")
@@ -75,7 +77,7 @@ class Buttons(BenchTestCase):
             return (state["screen"].at(left + SIZE - 1, top + SIZE // 2) != BLACK and
                     state["screen"].at(left + 1, top + SIZE // 2) == BLACK)
 
-        wait_until(pressed, timeout=20, interval=0.2, what="the pressed look of Run")
+        wait_until(pressed, timeout=20, interval=0.2, what="the hlPressedLit look of Run")
         print(f"screenshot: {path}")
         others = [d for name, _, _, _ in BUTTONS if name != "RunButton"
                   if (d := self.looks.differences(state["screen"], WINDOW, name, False))]

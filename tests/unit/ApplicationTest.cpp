@@ -38,7 +38,7 @@ TEST(ErrorBox, ShowsTheMessageCancelsTheCaptureAndTheProgramGoesOn) {
   SendMessageA(button->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
   ASSERT_EQ(answerer.Seen.size(), 1u);
   const TSeenBox& box = answerer.Seen[0];
-  EXPECT_EQ(box.Caption, "Computer Zelko & Kolm 97");
+  EXPECT_EQ(box.Caption, kLauncherTitle);
   EXPECT_EQ(box.Text, "Drive E: is not ready.");
   EXPECT_TRUE(box.HasStopIcon);
   EXPECT_EQ(box.Buttons, std::vector<std::string>{"OK"});

@@ -1,7 +1,7 @@
-// THighlightButton painting, checked pixel by pixel in a memory bitmap: the frame looks, the
-// glyph cell of each state, the key colour, the face fill, the caption's place and colours, and
-// what a repaint request marks. States are reached as the program reaches them: pointer messages
-// to a button on a shown form, and the Selected property.
+// THighlightButton painting, checked pixel by pixel in a memory bitmap: the frames, the glyph cell
+// of each look, the key colour, the face fill, the caption's place and colours, and what a
+// repaint request marks. The looks (hlPlain, hlLit, hlPressed, hlPressedLit) are reached as the
+// program reaches them: pointer messages to a button on a shown form, and the Selected property.
 #include <gtest/gtest.h>
 
 #include "CaseName.h"
@@ -31,16 +31,9 @@ public:
   }
 };
 
-enum TState { stNormal, stLit, stPressedLit, stSelected };
-
-const char* StateName(TState s) {
-  switch (s) {
-    case stNormal: return "normal";
-    case stLit: return "lit";
-    case stPressedLit: return "pressed and lit";
-    case stSelected: return "selected";
-  }
-  return "?";
+const char* LookName(THighlightButtonLook look) {
+  static const char* const names[] = {"hlPlain", "hlLit", "hlPressed", "hlPressedLit"};
+  return names[look];
 }
 
 const COLORREF kMarker = RGB(1, 2, 3);  // what a pixel shows when no step paints it
@@ -131,16 +124,16 @@ protected:
     PumpMessages();
   }
 
-  // Brings the button into a state the way the program does: the pointer moves onto it (lit),
-  // a left press follows (pressed and lit), or Selected is set while the pointer is away.
-  void Enter(TState state) {
+  // Brings the button to a look the way the program does: the pointer moves onto it (hlLit), a
+  // left press follows (hlPressedLit), or Selected is set while the pointer is away (hlPressed).
+  void Enter(THighlightButtonLook look) {
     HWND hwnd = button->Handle();
     const LPARAM inside = MAKELPARAM(2, 2);
-    if (state == stLit || state == stPressedLit) SendMessageA(hwnd, WM_MOUSEMOVE, 0, inside);
-    if (state == stPressedLit) SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, inside);
-    if (state == stSelected) button->SetSelected(true);
-    ASSERT_EQ(button->Selected(), state == stPressedLit || state == stSelected) << StateName(state);
-    ASSERT_EQ(button->Highlighted(), state == stLit || state == stPressedLit) << StateName(state);
+    if (look == hlLit || look == hlPressedLit) SendMessageA(hwnd, WM_MOUSEMOVE, 0, inside);
+    if (look == hlPressedLit) SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, inside);
+    if (look == hlPressed) button->SetSelected(true);
+    ASSERT_EQ(button->Selected(), look == hlPressed || look == hlPressedLit) << LookName(look);
+    ASSERT_EQ(button->Highlighted(), look == hlLit || look == hlPressedLit) << LookName(look);
   }
 
   TForm* host = nullptr;
@@ -159,7 +152,7 @@ void ExpectBevel(TPicture& p, int inset, COLORREF top, COLORREF bottom) {
   for (int x = l; x <= r - 1; ++x) p.At(x, b - 1) = bottom;
 }
 
-// The outer ring of both frames: btnshadow on the whole top row and left column, the given
+// The outer ring of the raised and pressed frames: btnshadow on the whole top row and left column, the given
 // colour on the right column and bottom row below and right of those.
 void ExpectOuterRing(TPicture& p, COLORREF rightBottom) {
   for (int y = 1; y < p.H; ++y) p.At(p.W - 1, y) = rightBottom;
@@ -168,30 +161,31 @@ void ExpectOuterRing(TPicture& p, COLORREF rightBottom) {
   for (int y = 0; y < p.H; ++y) p.At(0, y) = Shadow();
 }
 
-enum TLook { lkNone, lkRaised, lkRaisedLit, lkPressed, lkRing };
+// What the frame step draws (see ThighbutPaint.cpp).
+enum TFrame { frNone, frRaised, frRaisedAndRing, frPressed, frRing };
 
 const COLORREF kHighlight = RGB(0, 128, 255);  // a HighlightColor unlike any system colour
 
-TPicture ExpectedFrame(TLook look, int w, int h) {
+TPicture ExpectedFrame(TFrame frame, int w, int h) {
   TPicture p(w, h, kMarker);
-  switch (look) {
-    case lkNone: break;
-    case lkRaised:
+  switch (frame) {
+    case frNone: break;
+    case frRaised:
       ExpectOuterRing(p, kBlack);
       ExpectBevel(p, 1, Light(), Shadow());
       break;
-    case lkRaisedLit:
+    case frRaisedAndRing:
       ExpectOuterRing(p, kBlack);
       ExpectBevel(p, 1, kHighlight, kHighlight);
       ExpectBevel(p, 2, Light(), Shadow());
       break;
-    case lkPressed:
+    case frPressed:
       ExpectOuterRing(p, Light());
       ExpectBevel(p, 1, kBlack, Shadow());
       for (int x = 2; x <= w - 3; ++x) p.At(x, 2) = Shadow();
       for (int y = 2; y <= h - 4; ++y) p.At(2, y) = Shadow();
       break;
-    case lkRing: ExpectBevel(p, 0, kHighlight, kHighlight); break;
+    case frRing: ExpectBevel(p, 0, kHighlight, kHighlight); break;
   }
   return p;
 }
@@ -200,52 +194,46 @@ struct TFrameCase {
   const char* Name;
   int W, H;
   bool DrawFrame;
-  TState State;
-  TLook Look;
-  TRect Inside;  // the returned rectangle; not checked when nothing is drawn
+  THighlightButtonLook Look;
+  TFrame Frame;
 };
 
 std::ostream& operator<<(std::ostream& out, const TFrameCase& c) { return out << c.Name; }
 
 class FrameLook : public PaintTest, public testing::WithParamInterface<TFrameCase> {};
 
-TEST_P(FrameLook, DrawsItsPixelRunsAndReturnsTheRectangleInside) {
+TEST_P(FrameLook, DrawsItsPixelRunsAndLeavesTheBrushAsItWas) {
   const TFrameCase& c = GetParam();
   Resize(c.W, c.H);
   button->SetDrawFrame(c.DrawFrame);
   button->SetHighlightColor(static_cast<TColor>(kHighlight));
-  Enter(c.State);
+  Enter(c.Look);
   TBitmap target;
   Blank(target, c.W, c.H);
   TCanvas& canvas = target.Canvas();
   const TColor brushBefore = static_cast<TColor>(RGB(7, 7, 7));
   canvas.Brush()->SetColor(brushBefore);
-  const TRect inside = button->PaintFrame(canvas);
-  EXPECT_EQ(Differences(Read(target), ExpectedFrame(c.Look, c.W, c.H)), "");
-  if (c.Look != lkNone) {
-    EXPECT_EQ(RectText(inside), RectText(c.Inside));
-  }
-  // Both bevelled frames leave the brush at the face colour; the ring and no frame leave it be.
-  const bool framed = c.Look == lkRaised || c.Look == lkRaisedLit || c.Look == lkPressed;
-  EXPECT_EQ(canvas.Brush()->Color(), framed ? clBtnFace : brushBefore);
+  button->PaintFrame(canvas);
+  EXPECT_EQ(Differences(Read(target), ExpectedFrame(c.Frame, c.W, c.H)), "");
+  // The frame step hands nothing on through the canvas.
+  EXPECT_EQ(canvas.Brush()->Color(), brushBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Looks, FrameLook,
-    testing::Values(TFrameCase{"A_raised_plain", 73, 73, true, stNormal, lkRaised, {2, 2, 71, 71}},
-                    TFrameCase{"A_raised_lit", 73, 73, true, stLit, lkRaisedLit, {3, 3, 70, 70}},
-                    TFrameCase{"B_pressed_lit", 73, 73, true, stPressedLit, lkPressed, {3, 3, 71, 71}},
-                    TFrameCase{
-                        "B_pressed_unlit_selected_from_code", 73, 73, true, stSelected, lkPressed, {3, 3, 71, 71}},
-                    TFrameCase{"C_ring_lit_without_frame", 73, 73, false, stLit, lkRing, {1, 1, 72, 72}},
-                    TFrameCase{"nothing_plain_without_frame", 73, 73, false, stNormal, lkNone, {}},
-                    TFrameCase{"nothing_pressed_lit_without_frame", 73, 73, false, stPressedLit, lkNone, {}},
-                    TFrameCase{"nothing_selected_without_frame", 73, 73, false, stSelected, lkNone, {}},
+    testing::Values(TFrameCase{"raised_frame_hlPlain", 73, 73, true, hlPlain, frRaised},
+                    TFrameCase{"raised_frame_and_ring_hlLit", 73, 73, true, hlLit, frRaisedAndRing},
+                    TFrameCase{"pressed_frame_hlPressedLit", 73, 73, true, hlPressedLit, frPressed},
+                    TFrameCase{"pressed_frame_hlPressed_selected_from_code", 73, 73, true, hlPressed, frPressed},
+                    TFrameCase{"ring_hlLit_without_frame", 73, 73, false, hlLit, frRing},
+                    TFrameCase{"nothing_hlPlain_without_frame", 73, 73, false, hlPlain, frNone},
+                    TFrameCase{"nothing_hlPressedLit_without_frame", 73, 73, false, hlPressedLit, frNone},
+                    TFrameCase{"nothing_hlPressed_without_frame", 73, 73, false, hlPressed, frNone},
                     // Wide and low: a width taken for a height shows.
-                    TFrameCase{"A_raised_plain_41x23", 41, 23, true, stNormal, lkRaised, {2, 2, 39, 21}},
-                    TFrameCase{"A_raised_lit_41x23", 41, 23, true, stLit, lkRaisedLit, {3, 3, 38, 20}},
-                    TFrameCase{"B_pressed_lit_41x23", 41, 23, true, stPressedLit, lkPressed, {3, 3, 39, 21}},
-                    TFrameCase{"C_ring_lit_41x23", 41, 23, false, stLit, lkRing, {1, 1, 40, 22}}),
+                    TFrameCase{"raised_frame_hlPlain_41x23", 41, 23, true, hlPlain, frRaised},
+                    TFrameCase{"raised_frame_and_ring_hlLit_41x23", 41, 23, true, hlLit, frRaisedAndRing},
+                    TFrameCase{"pressed_frame_hlPressedLit_41x23", 41, 23, true, hlPressedLit, frPressed},
+                    TFrameCase{"ring_hlLit_41x23", 41, 23, false, hlLit, frRing}),
     CaseName());
 
 // --- Glyph cell -------------------------------------------------------------------------------
@@ -256,7 +244,7 @@ struct TGlyphCase {
   int W, H;
   int GlyphXoff, GlyphYoff;
   bool OffsetOnDown;
-  TState State;
+  THighlightButtonLook Look;
   int Cell;  // the cell of the strip that shows
   int X, Y;  // where the cell's top-left pixel lands
 };
@@ -265,7 +253,7 @@ std::ostream& operator<<(std::ostream& out, const TGlyphCase& c) { return out <<
 
 class GlyphCell : public PaintTest, public testing::WithParamInterface<TGlyphCase> {};
 
-TEST_P(GlyphCell, ShowsTheStateCellAtItsPlace) {
+TEST_P(GlyphCell, ShowsTheCellOfTheLookAtItsPlace) {
   const TGlyphCase& c = GetParam();
   Resize(c.W, c.H);
   TBitmap strip;
@@ -276,7 +264,7 @@ TEST_P(GlyphCell, ShowsTheStateCellAtItsPlace) {
   button->SetGlyphXoff(c.GlyphXoff);
   button->SetGlyphYoff(c.GlyphYoff);
   button->SetOffsetOnDown(c.OffsetOnDown);
-  Enter(c.State);
+  Enter(c.Look);
   TBitmap target;
   Blank(target, c.W, c.H);
   button->PaintGlyph(target.Canvas());
@@ -292,23 +280,23 @@ TEST_P(GlyphCell, ShowsTheStateCellAtItsPlace) {
 INSTANTIATE_TEST_SUITE_P(
     States, GlyphCell,
     testing::Values(
-        TGlyphCase{"three_cells_normal_shows_columns_0_to_29", 90, 30, 3, 30, 30, 0, 0, true, stNormal, 0, 0, 0},
-        TGlyphCase{"three_cells_lit_shows_columns_60_to_89", 90, 30, 3, 30, 30, 0, 0, true, stLit, 2, 0, 0},
-        TGlyphCase{"three_cells_pressed_lit_shows_columns_30_to_59_shifted", 90, 30, 3, 30, 30, 0, 0, true,
-                   stPressedLit, 1, 1, 1},
-        TGlyphCase{"three_cells_pressed_lit_without_OffsetOnDown_unshifted", 90, 30, 3, 30, 30, 0, 0, false,
-                   stPressedLit, 1, 0, 0},
-        TGlyphCase{"three_cells_selected_unlit_shows_columns_0_to_29", 90, 30, 3, 30, 30, 0, 0, true, stSelected, 0, 0,
+        TGlyphCase{"three_cells_hlPlain_shows_columns_0_to_29", 90, 30, 3, 30, 30, 0, 0, true, hlPlain, 0, 0, 0},
+        TGlyphCase{"three_cells_hlLit_shows_columns_60_to_89", 90, 30, 3, 30, 30, 0, 0, true, hlLit, 2, 0, 0},
+        TGlyphCase{"three_cells_hlPressedLit_shows_columns_30_to_59_shifted", 90, 30, 3, 30, 30, 0, 0, true,
+                   hlPressedLit, 1, 1, 1},
+        TGlyphCase{"three_cells_hlPressedLit_without_OffsetOnDown_unshifted", 90, 30, 3, 30, 30, 0, 0, false,
+                   hlPressedLit, 1, 0, 0},
+        TGlyphCase{"three_cells_hlPressed_shows_columns_0_to_29", 90, 30, 3, 30, 30, 0, 0, true, hlPressed, 0, 0,
                    0},
-        TGlyphCase{"two_cells_lit_shows_cell_0", 60, 30, 2, 30, 30, 0, 0, true, stLit, 0, 0, 0},
-        TGlyphCase{"two_cells_pressed_lit_shows_cell_1_shifted", 60, 30, 2, 30, 30, 0, 0, true, stPressedLit, 1, 1, 1},
-        TGlyphCase{"one_cell_pressed_lit_shows_it_shifted", 30, 30, 1, 30, 30, 0, 0, true, stPressedLit, 0, 1, 1},
+        TGlyphCase{"two_cells_hlLit_shows_cell_0", 60, 30, 2, 30, 30, 0, 0, true, hlLit, 0, 0, 0},
+        TGlyphCase{"two_cells_hlPressedLit_shows_cell_1_shifted", 60, 30, 2, 30, 30, 0, 0, true, hlPressedLit, 1, 1, 1},
+        TGlyphCase{"one_cell_hlPressedLit_shows_it_shifted", 30, 30, 1, 30, 30, 0, 0, true, hlPressedLit, 0, 1, 1},
         // A cell narrower than the strip's share: columns beyond Glyphs x cell width never show.
-        TGlyphCase{"leftover_columns_never_show", 31, 30, 3, 30, 30, 0, 0, true, stLit, 2, 0, 0},
+        TGlyphCase{"leftover_columns_never_show", 31, 30, 3, 30, 30, 0, 0, true, hlLit, 2, 0, 0},
         // Centred vertically, then the offsets: (30 - 20) div 2 - 3 = 2.
-        TGlyphCase{"offsets_move_the_centred_glyph", 20, 20, 1, 30, 30, 4, -3, true, stNormal, 0, 4, 2},
+        TGlyphCase{"offsets_move_the_centred_glyph", 20, 20, 1, 30, 30, 4, -3, true, hlPlain, 0, 4, 2},
         // (10 - 13) div 2 truncates toward zero: row -1, not -2.
-        TGlyphCase{"taller_than_the_button_from_row_minus_1", 10, 13, 1, 10, 10, 0, 0, true, stNormal, 0, 0, -1}),
+        TGlyphCase{"taller_than_the_button_from_row_minus_1", 10, 13, 1, 10, 10, 0, 0, true, hlPlain, 0, 0, -1}),
     CaseName());
 
 // --- Key colour -------------------------------------------------------------------------------
@@ -323,7 +311,7 @@ std::ostream& operator<<(std::ostream& out, const TKeyCase& c) { return out << c
 
 class KeyColour : public PaintTest, public testing::WithParamInterface<TKeyCase> {};
 
-TEST_P(KeyColour, KeyPixelsShowTheBrushOnlyWhenTransparent) {
+TEST_P(KeyColour, KeyPixelsShowTheFaceOrWhiteOnlyWhenTransparent) {
   const TKeyCase& c = GetParam();
   Resize(30, 30);
   // Three cells; the key is the strip's bottom-left pixel, in cell 0, though cell 2 is drawn.
@@ -339,13 +327,14 @@ TEST_P(KeyColour, KeyPixelsShowTheBrushOnlyWhenTransparent) {
   button->SetGlyph(&strip);
   button->SetGlyphs(3);
   button->SetCaption("");
-  Enter(stLit);
+  Enter(hlLit);
 
   TBitmap target;
   Blank(target, 30, 30);
-  // A paint before: its erase and frame steps set the brush to the face colour, and the caption
-  // step must leave it solid white for the next paint.
+  // A paint before, then a brush that no paint sets: the next paint takes nothing from either.
   button->PaintInto(target);
+  button->Canvas()->Brush()->SetColor(static_cast<TColor>(RGB(7, 7, 7)));
+  button->Canvas()->Brush()->SetStyle(bsClear);
   button->SetGlyphTransparent(c.GlyphTransparent);
   button->SetEraseBackground(c.EraseBackground);
   Blank(target, 30, 30);
@@ -433,7 +422,7 @@ struct TCaptionCase {
   TAlignment Alignment;
   int TextXoff, TextYoff;
   int FontHeight;
-  TState State;
+  THighlightButtonLook Look;
   bool OffsetOnDown, TextShadow;
   int (*X)(int textWidth);  // where the text cell starts on a 73 x 73 button
   int Y;
@@ -459,7 +448,7 @@ TEST_P(Caption, DrawnAtItsPlaceInItsColour) {
   button->SetOffsetOnDown(c.OffsetOnDown);
   button->SetSelectedTextColor(static_cast<TColor>(kSelectedTextColor));
   button->SetDrawFrame(false);
-  Enter(c.State);
+  Enter(c.Look);
 
   // The reference: the same text in the same font with its cell at a known place, measured
   // with plain GDI.
@@ -479,6 +468,11 @@ TEST_P(Caption, DrawnAtItsPlaceInItsColour) {
 
   TBitmap target;
   Blank(target, 73, 73);
+  // Brush and font colours that no paint sets: the caption takes nothing from them.
+  const COLORREF kLeftOver = RGB(7, 7, 7);
+  button->Canvas()->Brush()->SetStyle(bsSolid);
+  button->Canvas()->Brush()->SetColor(static_cast<TColor>(kLeftOver));
+  button->Canvas()->Font()->SetColor(static_cast<TColor>(kLeftOver));
   button->PaintInto(target);
   const TPicture got = Read(target);
   const int x = c.X(extent.cx), y = c.Y;
@@ -493,41 +487,38 @@ TEST_P(Caption, DrawnAtItsPlaceInItsColour) {
   } else {
     EXPECT_EQ(RectText(shadow), RectText(TRect{})) << "no black pixel without TextShadow";
   }
-  // Every paint ends with a solid white brush and the font in the button font's colour.
-  EXPECT_EQ(button->Canvas()->Brush()->Style(), bsSolid);
-  EXPECT_EQ(button->Canvas()->Brush()->Color(), clWhite);
-  EXPECT_EQ(button->Canvas()->Font()->Color(), static_cast<TColor>(kTextColor));
+  EXPECT_EQ(RectText(InkBox(got, kLeftOver)), RectText(TRect{})) << "the text is drawn over a clear background";
 }
 
 // y = (Font.Size + 73) div 2 + Font.Height + TextYoff: (8 + 73) div 2 - 11 = 29 for the -11
 // font (size 8), (12 + 73) div 2 - 16 = 26 for -16 (size 12).
 INSTANTIATE_TEST_SUITE_P(
     Alignments, Caption,
-    testing::Values(TCaptionCase{"left", taLeftJustify, 10, 0, -11, stNormal, true, false, [](int) { return 10; }, 29,
+    testing::Values(TCaptionCase{"left", taLeftJustify, 10, 0, -11, hlPlain, true, false, [](int) { return 10; }, 29,
                                  kTextColor},
-                    TCaptionCase{"right", taRightJustify, 10, 0, -11, stNormal, true, false,
+                    TCaptionCase{"right", taRightJustify, 10, 0, -11, hlPlain, true, false,
                                  [](int tw) { return 73 - 1 - tw - 10; }, 29, kTextColor},
-                    TCaptionCase{"centre", taCenter, 10, 0, -11, stNormal, true, false,
+                    TCaptionCase{"centre", taCenter, 10, 0, -11, hlPlain, true, false,
                                  [](int tw) { return 10 + (73 - tw) / 2; }, 29, kTextColor},
-                    TCaptionCase{"left_with_offsets", taLeftJustify, 3, -4, -11, stNormal, true, false,
+                    TCaptionCase{"left_with_offsets", taLeftJustify, 3, -4, -11, hlPlain, true, false,
                                  [](int) { return 3; }, 25, kTextColor},
-                    TCaptionCase{"right_with_offsets", taRightJustify, 3, 5, -11, stNormal, true, false,
+                    TCaptionCase{"right_with_offsets", taRightJustify, 3, 5, -11, hlPlain, true, false,
                                  [](int tw) { return 73 - 1 - tw - 3; }, 34, kTextColor},
-                    TCaptionCase{"left_larger_font", taLeftJustify, 10, 0, -16, stNormal, true, false,
+                    TCaptionCase{"left_larger_font", taLeftJustify, 10, 0, -16, hlPlain, true, false,
                                  [](int) { return 10; }, 26, kTextColor},
-                    TCaptionCase{"lit_keeps_place_and_colour", taLeftJustify, 10, 0, -11, stLit, true, false,
+                    TCaptionCase{"hlLit_keeps_place_and_colour", taLeftJustify, 10, 0, -11, hlLit, true, false,
                                  [](int) { return 10; }, 29, kTextColor},
-                    TCaptionCase{"selected_unlit_keeps_place_and_colour", taLeftJustify, 10, 0, -11, stSelected, true,
+                    TCaptionCase{"hlPressed_keeps_place_and_colour", taLeftJustify, 10, 0, -11, hlPressed, true,
                                  false, [](int) { return 10; }, 29, kTextColor},
-                    TCaptionCase{"pressed_lit_one_pixel_down_right_in_SelectedTextColor", taLeftJustify, 10, 0, -11,
-                                 stPressedLit, true, false, [](int) { return 11; }, 30, kSelectedTextColor},
-                    TCaptionCase{"pressed_lit_centre_shifted", taCenter, 10, 0, -11, stPressedLit, true, false,
+                    TCaptionCase{"hlPressedLit_one_pixel_down_right_in_SelectedTextColor", taLeftJustify, 10, 0, -11,
+                                 hlPressedLit, true, false, [](int) { return 11; }, 30, kSelectedTextColor},
+                    TCaptionCase{"hlPressedLit_centre_shifted", taCenter, 10, 0, -11, hlPressedLit, true, false,
                                  [](int tw) { return 10 + (73 - tw) / 2 + 1; }, 30, kSelectedTextColor},
-                    TCaptionCase{"pressed_lit_without_OffsetOnDown_in_place", taLeftJustify, 10, 0, -11, stPressedLit,
+                    TCaptionCase{"hlPressedLit_without_OffsetOnDown_in_place", taLeftJustify, 10, 0, -11, hlPressedLit,
                                  false, false, [](int) { return 10; }, 29, kSelectedTextColor},
-                    TCaptionCase{"shadow_normal", taLeftJustify, 10, 0, -11, stNormal, true, true,
+                    TCaptionCase{"shadow_hlPlain", taLeftJustify, 10, 0, -11, hlPlain, true, true,
                                  [](int) { return 10; }, 29, kTextColor},
-                    TCaptionCase{"shadow_pressed_lit", taRightJustify, 10, 0, -11, stPressedLit, true, true,
+                    TCaptionCase{"shadow_hlPressedLit", taRightJustify, 10, 0, -11, hlPressedLit, true, true,
                                  [](int tw) { return 73 - 1 - tw - 10 + 1; }, 30, kSelectedTextColor}),
     CaseName());
 

@@ -243,7 +243,7 @@ TEST_P(PointerWalk, EachStepLeavesTheStateTheTablesGive) {
       if (boxes) {
         const TSeenBox& box = errorBoxes->Seen.back();
         EXPECT_EQ(box.Text, std::string("Handler of ") + walk.Throws + " failed.");
-        EXPECT_EQ(box.Caption, "Computer Zelko & Kolm 97");
+        EXPECT_EQ(box.Caption, kLauncherTitle);
         EXPECT_TRUE(box.HasStopIcon);
       }
     }
@@ -774,7 +774,7 @@ TEST_F(PointerTest, DisabledButtonGetsNoPointerInputFromTheSystem) {
   button->SetEnabled(false);
   EXPECT_FALSE(IsWindowEnabled(hwnd));
   const POINT overButton = CentreOnScreen(hwnd), overSentinel = CentreOnScreen(sentinel->Handle());
-  const POINT away{GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1};
+  const POINT away{Screen.Width() - 1, Screen.Height() - 1};
 
   MovePointerTo(overButton);
   SendPointer(MOUSEEVENTF_LEFTDOWN);

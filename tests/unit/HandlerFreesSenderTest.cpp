@@ -150,9 +150,9 @@ TEST_P(WeakReference, TurnsNullExactlyWhenTheComponentIsDestroyed) {
   const TWeakCase& c = GetParam();
   auto* owner = new TComponent(nullptr);
   auto* component = new TComponent(owner);
-  TWeakRef<TComponent> ref(component);
+  TWeakComponent ref(component);
   {
-    TWeakRef<TComponent> second(component);
+    TWeakComponent second(component);
     EXPECT_EQ(second.Get(), component);
     if (!c.SecondRefFirst && c.Destroy) {
       delete (c.DestroyOwner ? owner : component);

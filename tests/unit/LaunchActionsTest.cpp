@@ -551,7 +551,7 @@ protected:
     TearDownActions();
   }
   TScriptedMci Mci;  // the click sounds
-  static POINT Away() { return {GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1}; }
+  static POINT Away() { return {Screen.Width() - 1, Screen.Height() - 1}; }
   THighlightButton* Button(const std::string& name) {
     for (THighlightButton* button : Buttons())
       if (button->Name() == name) return button;

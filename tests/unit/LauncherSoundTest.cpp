@@ -260,7 +260,7 @@ TEST_F(LauncherSound, WhileTheErrorBoxIsOpenTheLauncherTakesNoInput) {
     if (message == MCI_OPEN) throw Exception("Out of drive letters");
   };
   const POINT overRun = CentreOnScreen(form->RunButton->Handle());
-  const POINT away{GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1};
+  const POINT away{Screen.Width() - 1, Screen.Height() - 1};
   struct TDuringBox {
     bool FormEnabled = true, ApplicationEnabled = true, Routed = false;
     TLog Media;

@@ -78,7 +78,7 @@ TEST_P(MessageDialog, IsTheErrorDialogCentredModalAndClosedByItsKey) {
   const TDialogCase& row = GetParam();
   TForm* host = NewHostForm(10, 10, 200, 150);
   SetActiveWindow(host->Handle());
-  const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  const int screenWidth = Screen.Width(), screenHeight = Screen.Height();
 
   TSeenDialog seen;
   int answers = 0;

@@ -96,6 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TIgnoredCase{"PixelsPerInch", kInForm, "PixelsPerInch = 120", nullptr},
                     TIgnoredCase{"TextHeight", kInForm, "TextHeight = 13", nullptr},
                     TIgnoredCase{"TabOrder", kInPlayer, "TabOrder = 4", nullptr},
+                    TIgnoredCase{"AutoOpen", kInPlayer, "AutoOpen = True", nullptr},
+                    TIgnoredCase{"Position", kInForm, "Position = poScreenCenter", nullptr},
                     TIgnoredCase{"Cursor", kInButton, "Cursor = -21", nullptr},
                     TIgnoredCase{"Hint", kInButton, "Hint = 'Starts the program'", nullptr},
                     TIgnoredCase{"HelpContext", kInButton, "HelpContext = 12", nullptr},
@@ -105,6 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  "line 3: PropertyForm.Scaled: True or False expected, found an integer"},
                     TIgnoredCase{"TextHeight_not_a_number", kInForm, "TextHeight = '13'",
                                  "PropertyForm.TextHeight: Integer expected, found a string"},
+                    TIgnoredCase{"AutoOpen_not_a_boolean", kInPlayer, "AutoOpen = 1",
+                                 "PropertyForm.Player.AutoOpen: True or False expected, found an integer"},
+                    TIgnoredCase{"Position_not_a_position", kInForm, "Position = poCentre",
+                                 "PropertyForm.Position: Invalid property value poCentre"},
                     TIgnoredCase{"TabOrder_not_a_number", kInPlayer, "TabOrder = First",
                                  "PropertyForm.Player.TabOrder: Integer expected, found an identifier"},
                     TIgnoredCase{"Hint_not_a_string", kInButton, "Hint = 3",
@@ -134,15 +140,12 @@ TEST(PublishedProperties, ReadTheirConstructionValuesAndWriteThroughTheirSetters
   // The form's one-line properties: construction values, then each write.
   TForm form(nullptr);
   EXPECT_EQ(form.BorderStyle(), bsSizeable);
-  EXPECT_EQ(form.Position(), poDesigned);
   EXPECT_EQ(form.Color(), clBtnFace);
   EXPECT_FALSE(form.OnCreate());
   form.SetBorderStyle(bsDialog);
-  form.SetPosition(poScreenCenter);
   form.SetColor(clRed);
   form.SetOnPaint([](TObject*) {});
   EXPECT_EQ(form.BorderStyle(), bsDialog);
-  EXPECT_EQ(form.Position(), poScreenCenter);
   EXPECT_EQ(form.Color(), clRed);
   EXPECT_TRUE(form.OnPaint());
 }

@@ -25,7 +25,7 @@ void SendPointer(DWORD flags, int x, int y) {
   INPUT input{};
   input.type = INPUT_MOUSE;
   if (flags & MOUSEEVENTF_ABSOLUTE) {
-    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    const int width = Screen.Width(), height = Screen.Height();
     input.mi.dx = (x * 65536 + width / 2) / width;
     input.mi.dy = (y * 65536 + height / 2) / height;
   }
@@ -228,7 +228,7 @@ TOtherProgramWindow::~TOtherProgramWindow() {
 
 int RunEndOfSession(bool sessionEnds) {
   TApplication application;
-  Application->SetTitle("Computer Zelko & Kolm 97");
+  Application->SetTitle(kLauncherTitle);
   Application->CreateForm(StartForm);
   StartForm->SetOnClose([](TObject*, TCloseAction&) { ExitProcess(esCloseSequenceRan); });
   PostMessageA(Application->Handle(), WM_ENDSESSION, sessionEnds, 0);

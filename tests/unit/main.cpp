@@ -27,6 +27,6 @@ int main(int argc, char** argv) {
     }
   }
   TApplication application;
-  Application->SetTitle("Computer Zelko & Kolm 97");
+  Application->SetTitle(kLauncherTitle);
   return RUN_ALL_TESTS();
 }
