@@ -2,7 +2,8 @@
 // escaping handlers reach its error box. With --without-soak they leave out the soak (which has a
 // test entry of its own), on top of any filter given (--gtest_filter or GTEST_FILTER). Started with
 // --other-program-window it is another program beside the tests (TOtherProgramWindow); with
-// --end-of-session, a launcher that meets the end of a Windows session (RunEndOfSession).
+// --end-of-session, a launcher that meets the end of a Windows session (RunEndOfSession); with
+// --record-start, a started program that records how it was started (RunRecordStart).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +14,7 @@
 int main(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == kOtherProgramWindowOption) return RunOtherProgramWindow();
   if (argc == 3 && std::string(argv[1]) == kEndOfSessionOption) return RunEndOfSession(std::string(argv[2]) == "1");
+  if (argc == 3 && std::string(argv[1]) == kRecordStartOption) return RunRecordStart(argv[2]);
   testing::InitGoogleTest(&argc, argv);
   for (int i = 1; i < argc; ++i)
     if (std::string(argv[i]) == "--without-soak") {
