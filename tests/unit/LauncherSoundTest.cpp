@@ -263,6 +263,13 @@ TEST_F(LauncherSound, OtherErrorsOfAHandlerReachTheErrorBox) {
 // made while the box is open shows when that press has been routed. After the box, all is
 // enabled again and the next press clicks.
 TEST_F(LauncherSound, WhileTheErrorBoxIsOpenTheLauncherTakesNoInput) {
+  TLaunchSystemSwap launch;
+  TLog started;
+  launch->FileExists = [](const std::string&) { return true; };
+  launch->Start = [&](const std::string& commandLine, int) {
+    started.push_back(commandLine);
+    return 0ul;
+  };
   Wave().Length = 40;
   Create();
   form->Show();
@@ -319,6 +326,7 @@ TEST_F(LauncherSound, WhileTheErrorBoxIsOpenTheLauncherTakesNoInput) {
   SendPointer(MOUSEEVENTF_LEFTUP);
   EXPECT_TRUE(PumpUntil([&] { return !form->RunButton->MouseHeld() && GetCapture() == nullptr; }, "Run released, no capture"));
   EXPECT_EQ(ErrorBoxes(answerer), 1);
+  EXPECT_EQ(started, TLog{});
 }
 
 TEST_F(LauncherSound, OtherErrorsOfTheOpeningStepsReachTheErrorBoxAndSkipTheCentring) {
@@ -394,6 +402,13 @@ TEST_F(LauncherSoundOnWine, PressClicksAndPlayCDWithoutADriveShowsNothing) {
 TEST_F(LauncherSoundOnWine, WithoutClickDatEveryButtonWorksSilently) {
   TSoundFolder folder(false);
   TModalBoxAnswerer answerer;
+  TLaunchSystemSwap launch;
+  TLog started;
+  launch->FileExists = [](const std::string&) { return true; };
+  launch->Start = [&](const std::string& commandLine, int) {
+    started.push_back(commandLine);
+    return 0ul;
+  };
   Create();
   EXPECT_EQ(form->SoundPlayer->DeviceID(), 0u);
   form->Show();
@@ -402,6 +417,7 @@ TEST_F(LauncherSoundOnWine, WithoutClickDatEveryButtonWorksSilently) {
   PumpMessages();
   EXPECT_EQ(form->SoundPlayer->NotifyValue(), nvNone);
   for (const TSeenBox& box : answerer.Seen) EXPECT_NE(box.Caption, Application->Title()) << box.Text;
+  EXPECT_EQ(started, (TLog{"Setup.exe", "C:\\Zelko97\\viwin.exe zelko97.app", "C:\\mtrop95\\mtplay95.exe"}));
   // Exit still closes the window (here it is not the main window, so it hides).
   Click(form->ExitButton);
   EXPECT_FALSE(IsWindowVisible(form->Handle()));
