@@ -65,7 +65,8 @@ class Buttons(BenchTestCase):
     def test_press_on_a_lit_button_shows_hlPressedLit_and_leaves_the_others_plain(self):
         run = next(b for b in BUTTONS if b[0] == "RunButton")
         self.bench.move(WINDOW[0] + run[1] + SIZE // 2, WINDOW[1] + run[2] + SIZE // 2)
-        self.wait_for_look("launcher-run-lit.png", lit_name="RunButton")
+        _, diff = self.wait_for_look("launcher-run-lit.png", lit_name="RunButton")
+        self.assertEqual(diff, [])
         self.bench.xdotool("mousedown", 1)
         path = os.path.join(self.shots, "launcher-run-pressed.png")
         state = {}

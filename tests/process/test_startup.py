@@ -4,7 +4,7 @@ import shutil
 import time
 
 from harness import (BenchTestCase, WM_CLOSE, WM_ENDSESSION, WS_CAPTION, WS_POPUP, WS_THICKFRAME, WS_EX_APPWINDOW,
-                     wait_until)
+                     WS_EX_TOOLWINDOW, wait_until)
 
 
 class PlacementOn640x480(BenchTestCase):
@@ -40,6 +40,10 @@ class StartAndEnd(BenchTestCase):
         app = self.bench.wait_window(cls="TApplication")
         self.assertEqual(app["text"], "Computer Zelko & Kolm 97")
         self.assertEqual(app["pid"], form["pid"])
+        # A window that the task bar lists: shown, not minimized, owned by none, no tool window.
+        self.assertFalse(app["iconic"])
+        self.assertEqual(app["owner"], 0)
+        self.assertFalse(app["exstyle"] & WS_EX_TOOLWINDOW)
         self.assertEqual(form["owner"], app["hwnd"], "the form is owned by the application window")
         self.assertFalse(form["exstyle"] & WS_EX_APPWINDOW)
         self.assertEqual(form["text"], "StartForm")

@@ -196,3 +196,19 @@ TEST(EndOfSession, EndsTheProgramAtOnceOnlyWhenTheSessionEnds) {
   EXPECT_EQ(EndOfSessionExitCode(true), esEndedAtOnce);
   EXPECT_EQ(EndOfSessionExitCode(false), esCloseSequenceRan);
 }
+
+// The task-bar entry is the application window: it shows the program's icon, MAINICON, a 32 by
+// 32 picture, and not the system's default one.
+TEST(ApplicationWindow, ShowsTheProgramIcon) {
+  const auto icon = reinterpret_cast<HICON>(GetClassLongPtrA(Application->Handle(), GCLP_HICON));
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon, LoadIconA(GetModuleHandleA(nullptr), "MAINICON"));
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(icon, &info));
+  BITMAP picture{};
+  EXPECT_TRUE(GetObjectA(info.hbmColor, sizeof picture, &picture));
+  EXPECT_EQ(picture.bmWidth, 32);
+  EXPECT_EQ(picture.bmHeight, 32);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+}

@@ -9,6 +9,8 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <chrono>
+#include <fstream>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -463,6 +465,36 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PlatformStart, ReportsTheSystemErrorOfAFailedStart) {
   const unsigned long error = PlatformLaunchSystem().Start("Q:\\nowhere\\missing.exe zelko97.app", SW_SHOWNORMAL);
   EXPECT_TRUE(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) << error;
+}
+
+// The program that the platform starts has its window shown normally, as the launcher asks, and
+// runs in the launcher's current directory (normally the disc's root).
+TEST(PlatformStart, ShowsTheProgramNormallyInTheLaunchersFolder) {
+  TScratch scratch;
+  const std::string record = scratch.Path() + "\\start.txt";
+  char self[MAX_PATH] = "";
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  const std::string commandLine = std::string("\"") + self + "\" " + kRecordStartOption + " \"" + record + "\"";
+  ASSERT_EQ(PlatformLaunchSystem().Start(commandLine, SW_SHOWNORMAL), 0ul);
+  std::string line;
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        std::ifstream in(record);
+        return static_cast<bool>(std::getline(in, line));
+      },
+      "the started program's record", std::chrono::seconds(30)));
+  DeleteFileA(record.c_str());
+  std::istringstream fields(line);
+  DWORD flags = 0;
+  int show = -1;
+  std::string directory;
+  fields >> flags >> show;
+  std::getline(fields >> std::ws, directory);
+  EXPECT_TRUE(flags & STARTF_USESHOWWINDOW) << line;
+  EXPECT_EQ(show, SW_SHOWNORMAL) << line;
+  char current[MAX_PATH] = "";
+  GetCurrentDirectoryA(MAX_PATH, current);
+  EXPECT_EQ(directory, current);
 }
 
 // --- CD audio stops first -----------------------------------------------------------------------

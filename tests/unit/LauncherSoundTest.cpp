@@ -108,6 +108,7 @@ struct TClickCase {
   std::string Name;
   THighlightButton* TStartForm::*Button;
   TLog Expected;  // after the press's click
+  TLog Started;   // the programs started, every probed file being there
 };
 
 void PrintTo(const TClickCase& row, std::ostream* out) { *out << row.Name; }
@@ -116,9 +117,16 @@ class ButtonClick : public LauncherSound, public testing::WithParamInterface<TCl
 
 // A whole click with CD audio open: the click at the press, then the button's action. An action
 // that starts a program stops CD audio, waiting, before it does anything else (any box it shows
-// comes after the stop).
+// comes after the stop). Which program starts tells the buttons' actions apart.
 TEST_P(ButtonClick, RunsItsMediaSteps) {
   const TClickCase& row = GetParam();
+  TLaunchSystemSwap launch;
+  TLog started;
+  launch->FileExists = [](const std::string&) { return true; };
+  launch->Start = [&](const std::string& commandLine, int) {
+    started.push_back(commandLine);
+    return 0ul;
+  };
   Create();
   Wave().Length = 40;
   CD().Length = 1000;
@@ -133,16 +141,19 @@ TEST_P(ButtonClick, RunsItsMediaSteps) {
   EXPECT_EQ(mci.Log, Join({kClick, row.Expected}));
   for (size_t at : logAtBox) EXPECT_EQ(at, mci.Log.size()) << "a box came before the media steps ended";
   EXPECT_EQ(ErrorBoxes(answerer), 0);
+  EXPECT_EQ(started, row.Started);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Launcher, ButtonClick,
-    testing::Values(TClickCase{"install_stops_cd_audio", &TStartForm::InstallButton, {kStopCD}},
-                    TClickCase{"run_stops_cd_audio", &TStartForm::RunButton, {kStopCD}},
-                    TClickCase{"mtropolis_stops_cd_audio", &TStartForm::MTROP, {kStopCD}},
-                    TClickCase{"exit_closes_and_the_close_stops_cd_audio", &TStartForm::ExitButton, {kStopCD}},
+    testing::Values(TClickCase{"install_stops_cd_audio", &TStartForm::InstallButton, {kStopCD}, {"Setup.exe"}},
+                    TClickCase{"run_stops_cd_audio", &TStartForm::RunButton, {kStopCD},
+                               {"C:\\Zelko97\\viwin.exe zelko97.app"}},
+                    TClickCase{"mtropolis_stops_cd_audio", &TStartForm::MTROP, {kStopCD},
+                               {"C:\\mtrop95\\mtplay95.exe"}},
+                    TClickCase{"exit_closes_and_the_close_stops_cd_audio", &TStartForm::ExitButton, {kStopCD}, {}},
                     TClickCase{"play_cd_reopens_and_plays_without_a_stop", &TStartForm::PlayMusicButton,
-                               Join({{kCloseCD, kOpenCD, kSetTMSF}, kPlayCD})}),
+                               Join({{kCloseCD, kOpenCD, kSetTMSF}, kPlayCD}), {}}),
     CaseName());
 
 TEST_F(LauncherSound, PlayCDWhilePlayingClosesReopensAndPlaysAgain) {
@@ -252,6 +263,13 @@ TEST_F(LauncherSound, OtherErrorsOfAHandlerReachTheErrorBox) {
 // made while the box is open shows when that press has been routed. After the box, all is
 // enabled again and the next press clicks.
 TEST_F(LauncherSound, WhileTheErrorBoxIsOpenTheLauncherTakesNoInput) {
+  TLaunchSystemSwap launch;
+  TLog started;
+  launch->FileExists = [](const std::string&) { return true; };
+  launch->Start = [&](const std::string& commandLine, int) {
+    started.push_back(commandLine);
+    return 0ul;
+  };
   Wave().Length = 40;
   Create();
   form->Show();
@@ -308,6 +326,7 @@ TEST_F(LauncherSound, WhileTheErrorBoxIsOpenTheLauncherTakesNoInput) {
   SendPointer(MOUSEEVENTF_LEFTUP);
   EXPECT_TRUE(PumpUntil([&] { return !form->RunButton->MouseHeld() && GetCapture() == nullptr; }, "Run released, no capture"));
   EXPECT_EQ(ErrorBoxes(answerer), 1);
+  EXPECT_EQ(started, TLog{});
 }
 
 TEST_F(LauncherSound, OtherErrorsOfTheOpeningStepsReachTheErrorBoxAndSkipTheCentring) {
@@ -383,6 +402,13 @@ TEST_F(LauncherSoundOnWine, PressClicksAndPlayCDWithoutADriveShowsNothing) {
 TEST_F(LauncherSoundOnWine, WithoutClickDatEveryButtonWorksSilently) {
   TSoundFolder folder(false);
   TModalBoxAnswerer answerer;
+  TLaunchSystemSwap launch;
+  TLog started;
+  launch->FileExists = [](const std::string&) { return true; };
+  launch->Start = [&](const std::string& commandLine, int) {
+    started.push_back(commandLine);
+    return 0ul;
+  };
   Create();
   EXPECT_EQ(form->SoundPlayer->DeviceID(), 0u);
   form->Show();
@@ -391,6 +417,7 @@ TEST_F(LauncherSoundOnWine, WithoutClickDatEveryButtonWorksSilently) {
   PumpMessages();
   EXPECT_EQ(form->SoundPlayer->NotifyValue(), nvNone);
   for (const TSeenBox& box : answerer.Seen) EXPECT_NE(box.Caption, Application->Title()) << box.Text;
+  EXPECT_EQ(started, (TLog{"Setup.exe", "C:\\Zelko97\\viwin.exe zelko97.app", "C:\\mtrop95\\mtplay95.exe"}));
   // Exit still closes the window (here it is not the main window, so it hides).
   Click(form->ExitButton);
   EXPECT_FALSE(IsWindowVisible(form->Handle()));

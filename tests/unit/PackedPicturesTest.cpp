@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PackedBmp.h"
@@ -62,14 +63,25 @@ TEST(StoredPicture, TheWindowShowsTheUnpackedPixels) {
   // glyph's pixels against the BMP files' own rows.
   const auto form = LoadLauncherWindow();
   const std::vector<std::uint8_t> background = RawResource("RAW_background.bmp");
-  const std::vector<std::uint8_t> glyph = RawResource("RAW_glyph-playcd.bmp");
   ASSERT_FALSE(background.empty());
-  ASSERT_FALSE(glyph.empty());
   for (POINT p : {POINT{0, 0}, POINT{599, 449}, POINT{377, 228}, POINT{130, 90}, POINT{30, 420}})
     EXPECT_EQ(form->BackgroundImage->Picture()->Pixel(p.x, p.y), RawPixel(background, 600, 450, p.x, p.y))
         << p.x << "," << p.y;
-  for (POINT p : {POINT{0, 0}, POINT{72, 72}, POINT{36, 50}, POINT{60, 60}})
-    EXPECT_EQ(form->PlayMusicButton->Glyph()->Pixel(p.x, p.y), RawPixel(glyph, 73, 73, p.x, p.y)) << p.x << "," << p.y;
+  // Each button shows its own picture. Every glyph pixel is compared: the five pictures share
+  // their tile, and differ only in their lettering.
+  const std::pair<THighlightButton*, const char*> glyphs[] = {
+      {form->InstallButton, "RAW_glyph-install.bmp"}, {form->RunButton, "RAW_glyph-run.bmp"},
+      {form->PlayMusicButton, "RAW_glyph-playcd.bmp"}, {form->ExitButton, "RAW_glyph-exit.bmp"},
+      {form->MTROP, "RAW_glyph-mtrop.bmp"}};
+  for (const auto& [button, file] : glyphs) {
+    SCOPED_TRACE(button->Name());
+    const std::vector<std::uint8_t> glyph = RawResource(file);
+    ASSERT_FALSE(glyph.empty());
+    int differing = 0;
+    for (int y = 0; y < 73; ++y)
+      for (int x = 0; x < 73; ++x) differing += button->Glyph()->Pixel(x, y) != RawPixel(glyph, 73, 73, x, y);
+    EXPECT_EQ(differing, 0) << "pixels unlike " << file;
+  }
 }
 
 TEST(StoredPicture, SpelledOutInTheLayoutItReadsAsTheFile) {

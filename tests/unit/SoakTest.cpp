@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -165,9 +166,15 @@ TEST_F(Soak, RandomPointerInputKeepsEveryButtonConsistentAndLeaksNothing) {
   }
   releaseAll();
   Settle();
-  // The soak really pressed and clicked: programs started, and the click was played.
+  // The soak really pressed and clicked: programs started, and the click was played, at least
+  // once for each click (whose press it was) and at most once for each press.
   EXPECT_GT(presses, 1000);
-  EXPECT_GT(Started.size() + static_cast<size_t>(ExitClicks), 50u);
+  const size_t clicks = Started.size() + static_cast<size_t>(ExitClicks);
+  EXPECT_GT(clicks, 50u);
+  const auto plays = static_cast<size_t>(
+      std::count(Mci.Log.begin(), Mci.Log.end(), std::string("WaveAudio PLAY NOTIFY callback=hidden window")));
+  EXPECT_GE(plays, clicks);
+  EXPECT_LE(plays, static_cast<size_t>(presses));
   EXPECT_EQ(GdiObjectCount(), gdiAfterWarmUp);
   EXPECT_EQ(UserObjectCount(), userAfterWarmUp);  // under Wine: the windows alone (UserObjectCount)
   std::printf(

@@ -146,12 +146,19 @@ TEST_F(StartFormTest, NeverErasesAndPaintsTheBackgroundPicture) {
 }
 
 TEST_F(StartFormTest, ExitPausesHalfASecondThenCloses) {
+  using std::chrono::milliseconds;
+  using std::chrono::steady_clock;
   form->Show();
   PumpMessages();
-  const auto start = std::chrono::steady_clock::now();
+  steady_clock::time_point closed{};
+  form->SetOnClose([&](TObject*, TCloseAction&) { closed = steady_clock::now(); });
+  const auto start = steady_clock::now();
   form->ExitButtonClick(form->ExitButton);
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 500);
+  const auto elapsed = steady_clock::now() - start;
+  ASSERT_NE(closed, steady_clock::time_point{}) << "the window was not closed";
+  EXPECT_GE(std::chrono::duration_cast<milliseconds>(closed - start).count(), 500) << "closed before the pause ended";
+  // The user waits through the whole pause: it is half a second, not much more.
+  EXPECT_LT(elapsed, milliseconds(500) + Scaled(milliseconds(500)));
   // Not the main form here, so the close hides it instead of ending the program.
   EXPECT_FALSE(IsWindowVisible(form->Handle()));
 }

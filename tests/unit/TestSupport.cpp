@@ -226,6 +226,23 @@ TOtherProgramWindow::~TOtherProgramWindow() {
   CloseHandle(FProcess.hProcess);
 }
 
+int RunRecordStart(const std::string& file) {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  GetStartupInfoA(&startup);
+  char directory[MAX_PATH] = "";
+  GetCurrentDirectoryA(MAX_PATH, directory);
+  const std::string line = std::to_string(startup.dwFlags) + " " + std::to_string(startup.wShowWindow) + " " + directory;
+  // Written beside the file and then renamed, so that a reader never sees half of it.
+  const std::string written = file + ".part";
+  HANDLE h = CreateFileA(written.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return 1;
+  DWORD count = 0;
+  const BOOL ok = WriteFile(h, line.data(), static_cast<DWORD>(line.size()), &count, nullptr);
+  CloseHandle(h);
+  return ok && MoveFileA(written.c_str(), file.c_str()) ? 0 : 1;
+}
+
 int RunEndOfSession(bool sessionEnds) {
   TApplication application;
   Application->SetTitle(kLauncherTitle);

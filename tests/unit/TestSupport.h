@@ -111,6 +111,12 @@ int RunEndOfSession(bool sessionEnds);
 // Runs it and answers its exit code (or a failure, with a code no ending gives).
 DWORD EndOfSessionExitCode(bool sessionEnds);
 
+// A started program's view of its start: this test program started with kRecordStartOption and a
+// file name writes into that file, in one line, the start flags (STARTUPINFO dwFlags) and the
+// show mode that it was given, and its current directory: "flags show directory".
+inline constexpr char kRecordStartOption[] = "--record-start";
+int RunRecordStart(const std::string& file);
+
 // Live GDI objects and USER objects of this process. GetGuiResources where the system counts
 // them; under Wine, which answers 0 there, the GDI objects in use in the process's shared handle
 // table, and for USER objects only the windows of this thread (top-level and child): there a

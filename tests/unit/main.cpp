@@ -3,7 +3,8 @@
 // test entry of its own), on top of any filter given (--gtest_filter or GTEST_FILTER); with --soak
 // they run the soak alone. Started with
 // --other-program-window it is another program beside the tests (TOtherProgramWindow); with
-// --end-of-session, a launcher that meets the end of a Windows session (RunEndOfSession).
+// --end-of-session, a launcher that meets the end of a Windows session (RunEndOfSession); with
+// --record-start, a started program that records how it was started (RunRecordStart).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +15,7 @@
 int main(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == kOtherProgramWindowOption) return RunOtherProgramWindow();
   if (argc == 3 && std::string(argv[1]) == kEndOfSessionOption) return RunEndOfSession(std::string(argv[2]) == "1");
+  if (argc == 3 && std::string(argv[1]) == kRecordStartOption) return RunRecordStart(argv[2]);
   testing::InitGoogleTest(&argc, argv);
   // The soak's tests, by the one pattern that names them.
   const std::string soak = "Soak*";
