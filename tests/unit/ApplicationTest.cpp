@@ -93,8 +93,15 @@ TEST(ErrorBox, WhenAnsweredTheProgramKeepsTheFrontOverAnotherProgram) {
   ASSERT_EQ(answerer.Seen.size(), 1u);
   EXPECT_TRUE(IsWindowEnabled(host->Handle()));
   EXPECT_TRUE(IsWindowEnabled(Application->Handle()));
-  EXPECT_EQ(ProcessOf(GetForegroundWindow()), GetCurrentProcessId()) << "the front went to another program's window";
   EXPECT_EQ(GetActiveWindow(), host->Handle());
+  // The other program's window may still be handling the activation changes (another process, so
+  // asynchronously): the front is checked once that has settled.
+  PumpUntil(
+      [&] {
+        return ProcessOf(GetForegroundWindow()) == GetCurrentProcessId() && Above(host->Handle(), other.Handle());
+      },
+      "the launcher's window in front of the other program's", std::chrono::seconds(2));
+  EXPECT_EQ(ProcessOf(GetForegroundWindow()), GetCurrentProcessId()) << "the front went to another program's window";
   EXPECT_TRUE(Above(host->Handle(), other.Handle()));
   delete host;
 }
