@@ -1,5 +1,6 @@
 #include "Forms.h"
 
+#include "GdiScopes.h"
 #include "ModalScope.h"
 #include "PackedBmp.h"
 
@@ -159,9 +160,8 @@ void TForm::WndProc(TMessage& m) {
     case WM_ERASEBKGND: {
       RECT r;
       GetClientRect(Handle(), &r);
-      HBRUSH brush = CreateSolidBrush(ColorToRGB(FColor));
-      ::FillRect(reinterpret_cast<HDC>(m.WParam), &r, brush);
-      DeleteObject(brush);
+      const TGdiObject<HBRUSH> brush(CreateSolidBrush(ColorToRGB(FColor)));
+      ::FillRect(reinterpret_cast<HDC>(m.WParam), &r, brush.Handle());
       m.Result = 1;
       return;
     }
