@@ -205,8 +205,6 @@ struct TFrameCase {
   TRect Inside;  // the returned rectangle; not checked when nothing is drawn
 };
 
-std::ostream& operator<<(std::ostream& out, const TFrameCase& c) { return out << c.Name; }
-
 class FrameLook : public PaintTest, public testing::WithParamInterface<TFrameCase> {};
 
 TEST_P(FrameLook, DrawsItsPixelRunsAndReturnsTheRectangleInside) {
@@ -260,8 +258,6 @@ struct TGlyphCase {
   int Cell;  // the cell of the strip that shows
   int X, Y;  // where the cell's top-left pixel lands
 };
-
-std::ostream& operator<<(std::ostream& out, const TGlyphCase& c) { return out << c.Name; }
 
 class GlyphCell : public PaintTest, public testing::WithParamInterface<TGlyphCase> {};
 
@@ -318,8 +314,6 @@ struct TKeyCase {
   bool GlyphTransparent, EraseBackground;
   COLORREF (*KeyShows)();  // what the key-coloured pixels show
 };
-
-std::ostream& operator<<(std::ostream& out, const TKeyCase& c) { return out << c.Name; }
 
 class KeyColour : public PaintTest, public testing::WithParamInterface<TKeyCase> {};
 
@@ -379,8 +373,6 @@ struct TFaceCase {
   bool FillsFace;   // every pixel btnface; otherwise every pixel untouched
 };
 
-std::ostream& operator<<(std::ostream& out, const TFaceCase& c) { return out << c.Name; }
-
 class FaceFill : public PaintTest, public testing::WithParamInterface<TFaceCase> {};
 
 TEST_P(FaceFill, FillsTheFaceOrLeavesEveryPixel) {
@@ -439,8 +431,6 @@ struct TCaptionCase {
   int Y;
   COLORREF Color;
 };
-
-std::ostream& operator<<(std::ostream& out, const TCaptionCase& c) { return out << c.Name; }
 
 class Caption : public PaintTest, public testing::WithParamInterface<TCaptionCase> {};
 
@@ -544,8 +534,6 @@ struct TRequestCase {
   std::function<void(THighlightButton&)> Request;
 };
 
-std::ostream& operator<<(std::ostream& out, const TRequestCase& c) { return out << c.Name; }
-
 class RepaintRequest : public testing::Test, public testing::WithParamInterface<TRequestCase> {};
 
 // Three buttons side by side on a form: a repaint request of the middle one marks all of it and
@@ -599,8 +587,6 @@ struct TObjectCase {
   DWORD Kind;
   int Stock;
 };
-
-std::ostream& operator<<(std::ostream& out, const TObjectCase& c) { return out << c.Name; }
 
 class CanvasObjects : public testing::TestWithParam<TObjectCase> {};
 

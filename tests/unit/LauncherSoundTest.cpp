@@ -75,8 +75,6 @@ struct TPressCase {
   TLog Expected;
 };
 
-void PrintTo(const TPressCase& row, std::ostream* out) { *out << row.Name; }
-
 class ButtonPress : public LauncherSound, public testing::WithParamInterface<TPressCase> {};
 
 TEST_P(ButtonPress, Clicks) {
@@ -109,8 +107,6 @@ struct TClickCase {
   THighlightButton* TStartForm::*Button;
   TLog Expected;  // after the press's click
 };
-
-void PrintTo(const TClickCase& row, std::ostream* out) { *out << row.Name; }
 
 class ButtonClick : public LauncherSound, public testing::WithParamInterface<TClickCase> {};
 
