@@ -59,9 +59,10 @@ public:
   const TWord& Peek() const { return FNext; }
 
   // Takes the next word. Each kind of word has its taker; an integer's, a string piece's or
-  // binary data's reads the value now.
-  void Skip() { Advance(); }  // an identifier that is a keyword, or a symbol
-  std::string TakeText() {  // an identifier or a string piece
+  // binary data's reads the value now. Skip takes a symbol or an identifier that is a keyword,
+  // TakeText an identifier or a string piece.
+  void Skip() { Advance(); }
+  std::string TakeText() {
     std::string text = FNext.Kind == TWord::wkString ? ReadStringPiece() : std::move(FNext.Text);
     Advance();
     return text;

@@ -18,8 +18,6 @@ struct CaseName {
 // PrintTo beside the row's type finds this one.
 namespace {
 template <class TRow>
-  requires requires(const TRow& row) { row.Name; }
-void PrintTo(const TRow& row, std::ostream* out) {
-  *out << row.Name;
-}
+requires requires(const TRow& row) { row.Name; }
+void PrintTo(const TRow& row, std::ostream* out) { *out << row.Name; }
 }  // namespace
