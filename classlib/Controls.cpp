@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "GdiScopes.h"
 #include "SysUtils.h"
 
 // --- TControl -------------------------------------------------------------------------------
@@ -326,11 +327,9 @@ void TWinControl::WndProc(TMessage& m) {
     case WM_PALETTECHANGED:
       if (HPALETTE palette = GetPalette()) {
         if (m.Msg == WM_PALETTECHANGED && reinterpret_cast<HWND>(m.WParam) == FHandle) return;
-        HDC dc = GetDC(FHandle);
-        HPALETTE old = SelectPalette(dc, palette, m.Msg == WM_PALETTECHANGED);
-        if (RealizePalette(dc) > 0) InvalidateRect(FHandle, nullptr, FALSE);
-        SelectPalette(dc, old, TRUE);
-        ReleaseDC(FHandle, dc);
+        const TWindowDC dc(FHandle);
+        const TPaletteSelection selection(dc.Handle(), palette, m.Msg == WM_PALETTECHANGED);
+        if (RealizePalette(dc.Handle()) > 0) InvalidateRect(FHandle, nullptr, FALSE);
         m.Result = 1;
         return;
       }
@@ -359,19 +358,9 @@ void TCustomControl::WndProc(TMessage& m) {
     TWinControl::WndProc(m);
     return;
   }
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(Handle(), &ps);
   // The canvas is bound to the paint DC for this call only, and unbound even when Paint raises.
-  struct TPaintScope {
-    TCanvas& Canvas;
-    HWND Window;
-    PAINTSTRUCT& Ps;
-    ~TPaintScope() {
-      Canvas.SetHandle(nullptr);
-      EndPaint(Window, &Ps);
-    }
-  } scope{FCanvas, Handle(), ps};
-  FCanvas.SetHandle(dc);
+  const TPaintDC paint(Handle());
+  const TCanvasBinding binding(FCanvas, paint.Handle());
   Paint();
   for (int i = 0; i < ControlCount(); ++i) {
     TControl* c = Controls(i);

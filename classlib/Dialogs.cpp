@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "Forms.h"
+#include "GdiScopes.h"
 #include "Graphics.h"
 #include "ModalScope.h"
 #include "SysUtils.h"
@@ -57,24 +58,25 @@ void TMessageDialog::Build(HWND hwnd) {
   SetWindowTextA(hwnd, kCaption);
   SetWindowContextHelpId(hwnd, static_cast<DWORD>(FHelpContext));
 
-  HDC dc = GetDC(hwnd);
-  HGDIOBJ oldFont = SelectObject(dc, FFont.Handle());
+  // Measured with the dialog's font: the average letter, the button's caption and the message.
   static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
   SIZE letters{};
-  GetTextExtentPoint32A(dc, kLetters, 52, &letters);
+  RECT caption{}, text{};
+  {
+    const TWindowDC dc(hwnd);
+    const TSelection font(dc.Handle(), FFont.Handle());
+    GetTextExtentPoint32A(dc.Handle(), kLetters, 52, &letters);
+    DrawTextA(dc.Handle(), kButtonCaption, -1, &caption, DT_CALCRECT | DT_LEFT | DT_SINGLELINE);
+    // The static control below draws the text with the same font and flags, so it wraps it at
+    // exactly the places measured here.
+    text = RECT{0, 0, Screen.Width() / 2, 0};
+    DrawTextA(dc.Handle(), FMessage.c_str(), -1, &text, DT_EXPANDTABS | DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  }
   const int unitX = std::max<int>(1, letters.cx / 52), unitY = std::max<int>(1, letters.cy);
   const int horzMargin = MulDiv(kHorzMargin, unitX, 4), vertMargin = MulDiv(kVertMargin, unitY, 8);
   const int horzSpacing = MulDiv(kHorzSpacing, unitX, 4), vertSpacing = MulDiv(kVertSpacing, unitY, 8);
   const int buttonHeight = MulDiv(kButtonHeight, unitY, 8);
-  RECT caption{};
-  DrawTextA(dc, kButtonCaption, -1, &caption, DT_CALCRECT | DT_LEFT | DT_SINGLELINE);
   const int buttonWidth = std::max<int>(MulDiv(kButtonWidth, unitX, 4), caption.right - caption.left + 8);
-  // The static control below draws the text with the same font and flags, so it wraps it at
-  // exactly the places measured here.
-  RECT text{0, 0, Screen.Width() / 2, 0};
-  DrawTextA(dc, FMessage.c_str(), -1, &text, DT_EXPANDTABS | DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-  SelectObject(dc, oldFont);
-  ReleaseDC(hwnd, dc);
 
   const int iconTextWidth = kIconSize + horzSpacing + text.right;
   const int iconTextHeight = std::max<int>(text.bottom, kIconSize);

@@ -1,5 +1,6 @@
 #include "Forms.h"
 
+#include "GdiScopes.h"
 #include "ModalScope.h"
 #include "PackedBmp.h"
 
@@ -71,8 +72,7 @@ void TForm::Load() { Load(ResourceLayout(ClassName())); }
 void TForm::Load(const TLayoutSource& source) {
   TLayoutObject root = ParseLayoutText(source.Text);
   if (root.ClassName != ClassName())
-    throw EReadError("Layout line " + std::to_string(root.Line) + ": the layout is of class " + root.ClassName +
-                     ", not " + ClassName());
+    throw LayoutError(root.Line, "the layout is of class " + root.ClassName + ", not " + ClassName());
   FLayout.ReadFile = source.ReadFile;
   SetName(root.Name);
   ReadProperties(*this, root, FLayout, root.Name);
@@ -100,11 +100,10 @@ void TForm::Load(const TLayoutSource& source) {
 
 void TForm::ReadChildren(TWinControl& parent, const TLayoutObject& object, const std::string& path) {
   for (const TLayoutObject& child : object.Children) {
-    const std::string where = "Layout line " + std::to_string(child.Line) + ": ";
     auto it = FLayout.Classes.find(child.ClassName);
     if (it == FLayout.Classes.end() || !it->second->Create)
-      throw EReadError(where + "unknown class " + child.ClassName + " of " + child.Name);
-    if (FindComponent(child.Name)) throw EReadError(where + "a second component named " + child.Name);
+      throw LayoutError(child.Line, "unknown class " + child.ClassName + " of " + child.Name);
+    if (FindComponent(child.Name)) throw LayoutError(child.Line, "a second component named " + child.Name);
     TComponent* component = it->second->Create(this);
     component->SetName(child.Name);
     auto* control = dynamic_cast<TControl*>(component);
@@ -112,7 +111,7 @@ void TForm::ReadChildren(TWinControl& parent, const TLayoutObject& object, const
     ReadProperties(*component, child, FLayout, path + "." + child.Name);
     if (auto* container = dynamic_cast<TWinControl*>(component))
       ReadChildren(*container, child, path + "." + child.Name);
-    else if (!child.Children.empty()) throw EReadError(where + child.Name + " cannot hold other components");
+    else if (!child.Children.empty()) throw LayoutError(child.Line, child.Name + " cannot hold other components");
   }
 }
 
@@ -161,9 +160,8 @@ void TForm::WndProc(TMessage& m) {
     case WM_ERASEBKGND: {
       RECT r;
       GetClientRect(Handle(), &r);
-      HBRUSH brush = CreateSolidBrush(ColorToRGB(FColor));
-      ::FillRect(reinterpret_cast<HDC>(m.WParam), &r, brush);
-      DeleteObject(brush);
+      const TGdiObject<HBRUSH> brush(CreateSolidBrush(ColorToRGB(FColor)));
+      ::FillRect(reinterpret_cast<HDC>(m.WParam), &r, brush.Handle());
       m.Result = 1;
       return;
     }

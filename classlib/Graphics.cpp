@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "BmpFile.h"
+#include "GdiScopes.h"
 #include "SysUtils.h"
 
 std::uint32_t ColorToRGB(TColor color) {
@@ -257,11 +258,11 @@ void TCanvas::BrushCopy(const TRect& dest, TBitmap& bitmap, const TRect& source,
   bi.bmiHeader.biPlanes = 1;
   bi.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
-  HBITMAP scratch = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!scratch) return;
-  HDC dc = CreateCompatibleDC(FHandle);
-  HGDIOBJ old = SelectObject(dc, scratch);
-  BitBlt(dc, 0, 0, w, h, bitmap.Canvas().Handle(), source.Left, source.Top, SRCCOPY);
+  const TGdiObject<HBITMAP> scratch(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!scratch.Handle()) return;
+  const TMemoryDC dc(FHandle);
+  const TSelection selection(dc.Handle(), scratch.Handle());
+  BitBlt(dc.Handle(), 0, 0, w, h, bitmap.Canvas().Handle(), source.Left, source.Top, SRCCOPY);
   GdiFlush();
   const std::uint32_t brushRGB = ColorToRGB(FBrush.Color());
   // DIB pixels are 0x00RRGGBB; COLORREF-style values are 0x00BBGGRR.
@@ -270,10 +271,7 @@ void TCanvas::BrushCopy(const TRect& dest, TBitmap& bitmap, const TRect& source,
   auto* px = static_cast<std::uint32_t*>(bits);
   for (int i = 0; i < w * h; ++i)
     if ((px[i] & 0xFFFFFF) == key) px[i] = fill;
-  BitBlt(FHandle, dest.Left, dest.Top, w, h, dc, 0, 0, SRCCOPY);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  DeleteObject(scratch);
+  BitBlt(FHandle, dest.Left, dest.Top, w, h, dc.Handle(), 0, 0, SRCCOPY);
 }
 
 std::uint32_t TCanvas::Pixel(int x, int y) const {

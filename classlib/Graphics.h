@@ -150,6 +150,18 @@ private:
   void* FSavedFont = nullptr;
 };
 
+// A canvas drawing on a DC for one block, and let go of it at the end.
+class TCanvasBinding {
+public:
+  TCanvasBinding(TCanvas& canvas, HDC dc) : FCanvas(canvas) { canvas.SetHandle(dc); }
+  ~TCanvasBinding() { FCanvas.SetHandle(nullptr); }
+  TCanvasBinding(const TCanvasBinding&) = delete;
+  TCanvasBinding& operator=(const TCanvasBinding&) = delete;
+
+private:
+  TCanvas& FCanvas;
+};
+
 // A bevel ring: the top colour on the left column and top row, the bottom colour on the right
 // column and bottom row, `width` rings deep; the rectangle then shrinks by `width` on each side.
 void Frame3D(TCanvas& canvas, TRect& rect, TColor topColor, TColor bottomColor, int width);

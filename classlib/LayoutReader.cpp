@@ -128,14 +128,14 @@ void ReadProperties(TComponent& component, const TLayoutObject& object, TLayoutC
                     const std::string& path) {
   const TClassInfo& info = component.ClassInfo();
   for (const TLayoutProperty& p : object.Properties) {
-    const std::string where = "Layout line " + std::to_string(p.Line) + ": " + path + "." + p.Name;
+    const std::string where = path + "." + p.Name + ": ";
     const TPropertyInfo* property = info.FindProperty(p.Name);
-    if (!property) throw EReadError(where + ": " + info.Name + " has no property " + p.Name);
+    if (!property) throw LayoutError(p.Line, where + info.Name + " has no property " + p.Name);
     try {
       const TPropertyValue value = Convert(*property, p.Value, context);
       if (property->Write) property->Write(component, value);
     } catch (const Exception& e) {
-      throw EReadError(where + ": " + e.Message());
+      throw LayoutError(p.Line, where + e.Message());
     }
   }
 }

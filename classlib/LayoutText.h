@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "SysUtils.h"
+
 struct TLayoutValue {
   enum TKind { vkInteger, vkString, vkIdent, vkSet, vkBinary, vkFile };
   TKind Kind = vkInteger;
@@ -48,5 +50,8 @@ constexpr int kMaxLayoutDepth = 16;
 
 // Parses a whole layout text with one root object. Throws EReadError naming the line and the fault.
 TLayoutObject ParseLayoutText(std::string_view text);
+
+// The error for a fault at a line of the layout text: "Layout line N: what".
+EReadError LayoutError(int line, const std::string& what);
 
 const char* LayoutValueKindName(TLayoutValue::TKind kind);

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "GdiScopes.h"
 #include "SysUtils.h"
 
 namespace {
@@ -121,9 +122,8 @@ int TScreen::Height() const { return GetSystemMetrics(SM_CYSCREEN); }
 // program's windows do not follow a change of the setting while it runs.
 int TScreen::PixelsPerInch() const {
   static const int ppi = [] {
-    HDC dc = GetDC(nullptr);
-    const int value = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-    if (dc) ReleaseDC(nullptr, dc);
+    const TWindowDC screen(nullptr);
+    const int value = screen.Handle() ? GetDeviceCaps(screen.Handle(), LOGPIXELSY) : 96;
     return value > 0 ? value : 96;
   }();
   return ppi;

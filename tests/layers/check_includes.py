@@ -1,9 +1,16 @@
 #!/usr/bin/env python3
-"""Keeps the program's include graph layered: launcher -> controls -> classlib.
+"""Keeps the program's include graph layered: launcher -> controls -> classlib, and inside
+classlib/ the layers of the README's table.
 
 Each unit is a .h/.cpp pair of one folder. The check fails when a unit includes one of a higher
-folder (the build's include paths already refuse such an include), or when units include each
-other in a circle, which would make two layers of one. Every finding is printed.
+folder (the build's include paths already refuse such an include), when a unit of classlib/
+includes one of a higher layer of classlib/, when a unit of classlib/ stands in no layer or the
+table names a unit that does not exist, or when units include each other in a circle, which would
+make two layers of one. Every finding is printed.
+
+The layers of classlib/ are written in one place, the README's table with the header
+"| layer | files |" (lowest layer first, the files of each in backquotes); this check reads them
+from there.
 
 Usage: check_includes.py SOURCE_DIR
 """
@@ -13,6 +20,7 @@ import sys
 
 FOLDERS = ["classlib", "controls", "launcher"]  # lowest first
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
+LAYER_TABLE = "| layer | files |"
 
 
 def units(root):
@@ -30,13 +38,48 @@ def units(root):
     return found
 
 
-def findings(graph):
+def classlib_layers(root):
+    """[(description, [unit, ...]), ...], lowest first, from the README's table of classlib/'s layers."""
+    with open(os.path.join(root, "README.md"), encoding="utf-8") as f:
+        lines = f.read().splitlines()
+    try:
+        start = next(i for i, line in enumerate(lines) if line.strip() == LAYER_TABLE)
+    except StopIteration:
+        sys.exit(f"README.md has no table headed {LAYER_TABLE!r}: the layers of classlib/")
+    layers = []
+    for line in lines[start + 2:]:  # past the header and its rule
+        if not line.startswith("|"):
+            break
+        description, files = [cell.strip() for cell in line.strip().strip("|").split("|")]
+        layers.append((description, [os.path.splitext(name)[0] for name in re.findall(r"`([^`]+)`", files)]))
+    return layers
+
+
+def findings(graph, layers):
     problems = []
     rank = {folder: i for i, folder in enumerate(FOLDERS)}
     for unit, (folder, edges) in sorted(graph.items()):
         for other in sorted(edges):
             if other in graph and rank[graph[other][0]] > rank[folder]:
                 problems.append(f"{folder}/{unit} includes {graph[other][0]}/{other}, a higher layer")
+    # Inside classlib/: the README's layers, lowest first.
+    layer = {}
+    for i, (_, names) in enumerate(layers):
+        for name in names:
+            if graph.get(name, ("",))[0] != "classlib":
+                problems.append(f"README.md's layer table names {name}, which is no unit of classlib/")
+            layer[name] = i
+    for unit, (folder, edges) in sorted(graph.items()):
+        if folder != "classlib":
+            continue
+        if unit not in layer:
+            problems.append(f"classlib/{unit} stands in no layer of README.md's layer table")
+            continue
+        for other in sorted(edges):
+            if layer.get(other, -1) > layer[unit]:
+                higher = layers[layer[other]][0].split(":")[0]
+                problems.append(f"classlib/{unit} (layer {layer[unit] + 1} of README.md's table) includes "
+                                f"classlib/{other}, a higher layer ({layer[other] + 1}: {higher})")
     # Circles: a depth-first walk that meets a unit still on its path.
     state, path = {}, []
 
@@ -65,8 +108,9 @@ def main(argv):
         print(__doc__.strip().splitlines()[-1], file=sys.stderr)
         return 2
     graph = units(argv[1])
-    problems = findings(graph)
-    print(f"{len(graph)} units in {', '.join(FOLDERS)}")
+    layers = classlib_layers(argv[1])
+    problems = findings(graph, layers)
+    print(f"{len(graph)} units in {', '.join(FOLDERS)}; {len(layers)} layers in classlib")
     for problem in problems:
         print("  " + problem)
     return 1 if problems else 0

@@ -40,6 +40,8 @@ TEST(BmpFile, DescribesAGoodPictureAndReadsItsPixels) {
   EXPECT_EQ(BmpPixelRGB(b.data(), info, 0, 0), 0x000007u);
 }
 
+namespace {
+
 struct TDamage {
   const char* Name;
   std::function<void(std::vector<std::uint8_t>&)> Apply;
@@ -47,6 +49,8 @@ struct TDamage {
 };
 
 class BmpDamage : public testing::TestWithParam<TDamage> {};
+
+}  // namespace
 
 TEST_P(BmpDamage, IsAClearError) {
   auto b = SmallBmp();

@@ -39,6 +39,8 @@ TEST(LayoutText, ReadsObjectsPropertiesAndEveryKindOfValue) {
   EXPECT_EQ(root.Children[0].Line, 12);
 }
 
+namespace {
+
 struct TBadText {
   const char* Name;
   const char* Text;
@@ -46,6 +48,8 @@ struct TBadText {
 };
 
 class LayoutTextErrors : public testing::TestWithParam<TBadText> {};
+
+}  // namespace
 
 TEST_P(LayoutTextErrors, NameTheLineAndTheFault) {
   ExpectReadError([&] { ParseLayoutText(GetParam().Text); }, GetParam().Expected);

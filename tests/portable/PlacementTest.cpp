@@ -4,6 +4,8 @@
 
 #include "Placement.h"
 
+namespace {
+
 struct TPlacementCase {
   const char* Name;
   int ScreenWidth, ScreenHeight;
@@ -11,6 +13,8 @@ struct TPlacementCase {
 };
 
 class Placement : public testing::TestWithParam<TPlacementCase> {};
+
+}  // namespace
 
 TEST_P(Placement, CentredThirteenPixelsAboveTheMiddle) {
   const TPlacementCase& c = GetParam();

@@ -137,8 +137,6 @@ struct TFailedReportCase {
   void (*Raise)();
 };
 
-void PrintTo(const TFailedReportCase& row, std::ostream* out) { *out << row.Name; }
-
 class FailedReport : public testing::TestWithParam<TFailedReportCase> {
 protected:
   // The application's own hook comes back whatever the test did.

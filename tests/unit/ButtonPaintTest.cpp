@@ -198,8 +198,6 @@ struct TFrameCase {
   TFrame Frame;
 };
 
-std::ostream& operator<<(std::ostream& out, const TFrameCase& c) { return out << c.Name; }
-
 class FrameLook : public PaintTest, public testing::WithParamInterface<TFrameCase> {};
 
 TEST_P(FrameLook, DrawsItsPixelRunsAndLeavesTheBrushAsItWas) {
@@ -248,8 +246,6 @@ struct TGlyphCase {
   int Cell;  // the cell of the strip that shows
   int X, Y;  // where the cell's top-left pixel lands
 };
-
-std::ostream& operator<<(std::ostream& out, const TGlyphCase& c) { return out << c.Name; }
 
 class GlyphCell : public PaintTest, public testing::WithParamInterface<TGlyphCase> {};
 
@@ -306,8 +302,6 @@ struct TKeyCase {
   bool GlyphTransparent, EraseBackground;
   COLORREF (*KeyShows)();  // what the key-coloured pixels show
 };
-
-std::ostream& operator<<(std::ostream& out, const TKeyCase& c) { return out << c.Name; }
 
 class KeyColour : public PaintTest, public testing::WithParamInterface<TKeyCase> {};
 
@@ -368,8 +362,6 @@ struct TFaceCase {
   bool FillsFace;   // every pixel btnface; otherwise every pixel untouched
 };
 
-std::ostream& operator<<(std::ostream& out, const TFaceCase& c) { return out << c.Name; }
-
 class FaceFill : public PaintTest, public testing::WithParamInterface<TFaceCase> {};
 
 TEST_P(FaceFill, FillsTheFaceOrLeavesEveryPixel) {
@@ -428,8 +420,6 @@ struct TCaptionCase {
   int Y;
   COLORREF Color;
 };
-
-std::ostream& operator<<(std::ostream& out, const TCaptionCase& c) { return out << c.Name; }
 
 class Caption : public PaintTest, public testing::WithParamInterface<TCaptionCase> {};
 
@@ -535,8 +525,6 @@ struct TRequestCase {
   std::function<void(THighlightButton&)> Request;
 };
 
-std::ostream& operator<<(std::ostream& out, const TRequestCase& c) { return out << c.Name; }
-
 class RepaintRequest : public testing::Test, public testing::WithParamInterface<TRequestCase> {};
 
 // Three buttons side by side on a form: a repaint request of the middle one marks all of it and
@@ -590,8 +578,6 @@ struct TObjectCase {
   DWORD Kind;
   int Stock;
 };
-
-std::ostream& operator<<(std::ostream& out, const TObjectCase& c) { return out << c.Name; }
 
 class CanvasObjects : public testing::TestWithParam<TObjectCase> {};
 

@@ -201,8 +201,6 @@ int Count(const std::string& text, const std::string& word) {
   return n;
 }
 
-void PrintTo(const TWalk& walk, std::ostream* os) { *os << walk.Name; }
-
 class PointerWalk : public PointerTest, public testing::WithParamInterface<TWalk> {};
 
 }  // namespace
@@ -538,8 +536,6 @@ struct TPoint {
   bool Inside;
 };
 
-void PrintTo(const TPoint& point, std::ostream* os) { *os << point.Name; }
-
 class Boundary : public PointerTest, public testing::WithParamInterface<TPoint> {};
 
 }  // namespace
@@ -591,8 +587,6 @@ struct TRadioCase {
   const char* Events;
   bool SiblingsUnselected;
 };
-
-void PrintTo(const TRadioCase& row, std::ostream* os) { *os << row.Name; }
 
 class RadioGroup : public testing::TestWithParam<TRadioCase> {
 protected:

@@ -57,8 +57,6 @@ struct TFreeCase {
   const char* Events;  // every event raised, in order
 };
 
-std::ostream& operator<<(std::ostream& out, const TFreeCase& c) { return out << c.Name; }
-
 class HandlerFrees : public testing::TestWithParam<TFreeCase> {
 protected:
   void SetUp() override {
@@ -141,8 +139,6 @@ struct TWeakCase {
   bool SecondRefFirst;  // a second reference to it ends before the component does
   bool Destroy;         // destroy at all (otherwise the references see it to the end)
 };
-
-std::ostream& operator<<(std::ostream& out, const TWeakCase& c) { return out << c.Name; }
 
 class WeakReference : public testing::TestWithParam<TWeakCase> {};
 

@@ -92,6 +92,8 @@ TEST(HighlightButton, GlyphIsCopiedOnWriteAndNoneEmptiesIt) {
   EXPECT_TRUE(b.Glyph()->Empty());
 }
 
+namespace {
+
 struct TWriteCase {
   const char* Name;
   std::function<void(THighlightButton&)> Write;
@@ -99,6 +101,8 @@ struct TWriteCase {
 };
 
 class PropertyWrite : public ButtonTest, public testing::WithParamInterface<TWriteCase> {};
+
+}  // namespace
 
 TEST_P(PropertyWrite, RepaintsOnlyThroughASetter) {
   GetParam().Write(*button);
@@ -141,6 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TWriteCase{"OnClick", [](auto& b) { b.SetOnClick([](TObject*) {}); }, false}),
     CaseName());
 
+namespace {
+
 struct TSelectionCase {
   const char* Name;
   bool Selected, Highlighted;  // before
@@ -149,6 +155,8 @@ struct TSelectionCase {
 };
 
 class SelectionRule : public ButtonTest, public testing::WithParamInterface<TSelectionCase> {};
+
+}  // namespace
 
 TEST_P(SelectionRule, ClearingClearsTheHighlightAndOnlyChangesRepaint) {
   const TSelectionCase& c = GetParam();

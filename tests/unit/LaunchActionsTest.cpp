@@ -131,8 +131,6 @@ struct TLaunchCase {
   std::vector<std::string> Expected;
 };
 
-void PrintTo(const TLaunchCase& row, std::ostream* out) { *out << row.Name; }
-
 // Each row starts from a mode without SEM_FAILCRITICALERRORS (the test runner turns it on for the
 // whole run), so that the probe's own change of the mode is what the checks see.
 class LaunchAction : public LaunchActionsBase, public testing::TestWithParam<TLaunchCase> {
@@ -264,8 +262,6 @@ struct TModeCase {
   const char* Name;
   DWORD Previous;
 };
-
-void PrintTo(const TModeCase& row, std::ostream* out) { *out << row.Name; }
 
 class ProbeErrorMode : public LaunchActionsBase, public testing::TestWithParam<TModeCase> {
 protected:
@@ -425,8 +421,6 @@ struct TExistsCase {
   bool Expected;
 };
 
-void PrintTo(const TExistsCase& row, std::ostream* out) { *out << row.Name; }
-
 class FileExistenceTest : public testing::TestWithParam<TExistsCase> {};
 
 }  // namespace
@@ -563,8 +557,6 @@ struct TQueuedInputCase {
   const char* Lit;  // "" for none, nullptr: not checked
   std::vector<std::string> Starts;
 };
-
-void PrintTo(const TQueuedInputCase& row, std::ostream* out) { *out << row.Name; }
 
 const std::string kRunStart = "start [C:\\Zelko97\\viwin.exe zelko97.app] show 1";
 const std::string kDemoStart = "start [C:\\mtrop95\\mtplay95.exe] show 1";

@@ -75,8 +75,6 @@ struct TPressCase {
   TLog Expected;
 };
 
-void PrintTo(const TPressCase& row, std::ostream* out) { *out << row.Name; }
-
 class ButtonPress : public LauncherSound, public testing::WithParamInterface<TPressCase> {};
 
 TEST_P(ButtonPress, Clicks) {
@@ -110,8 +108,6 @@ struct TClickCase {
   TLog Expected;  // after the press's click
   TLog Started;   // the programs started, every probed file being there
 };
-
-void PrintTo(const TClickCase& row, std::ostream* out) { *out << row.Name; }
 
 class ButtonClick : public LauncherSound, public testing::WithParamInterface<TClickCase> {};
 

@@ -175,8 +175,6 @@ std::vector<TPlayerCase> PlayerCases() {
   };
 }
 
-void PrintTo(const TPlayerCase& row, std::ostream* out) { *out << row.Name; }
-
 class PlayerCommands : public testing::TestWithParam<TPlayerCase> {};
 
 }  // namespace

@@ -44,8 +44,6 @@ struct TDialogCase {
   WPARAM Key;  // the key that closes it
 };
 
-void PrintTo(const TDialogCase& row, std::ostream* out) { *out << row.Name; }
-
 class MessageDialog : public testing::TestWithParam<TDialogCase> {};
 
 struct TSeenChild {

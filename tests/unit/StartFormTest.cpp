@@ -174,10 +174,13 @@ std::string Replace(std::string text, const std::string& from, const std::string
   return text;
 }
 
+// A damage of the stored layout: a piece of its text replaced, or a picture file read short.
 struct TDamagedLayout {
   const char* Name;
-  std::function<TLayoutSource(TLayoutSource)> Damage;
+  const char* From;  // the first place of this text in the layout ...
+  const char* To;    // ... becomes this; no change of the text when From is null
   const char* Expected;
+  const char* HalvedFile = nullptr;  // a picture file that reads as its first half only
 };
 
 class DamagedLayout : public testing::TestWithParam<TDamagedLayout> {};
@@ -185,96 +188,46 @@ class DamagedLayout : public testing::TestWithParam<TDamagedLayout> {};
 }  // namespace
 
 TEST_P(DamagedLayout, GivesAnErrorThatNamesTheProblem) {
-  TLayoutSource source = GetParam().Damage(ResourceLayout("TSTARTFORM"));
+  const TDamagedLayout& row = GetParam();
+  TLayoutSource source = ResourceLayout("TSTARTFORM");
+  if (row.From) source.Text = Replace(source.Text, row.From, row.To);
+  if (row.HalvedFile) {
+    source.ReadFile = [read = source.ReadFile, name = std::string(row.HalvedFile)](const std::string& file) {
+      auto bytes = read(file);
+      if (file == name) bytes.resize(bytes.size() / 2);
+      return bytes;
+    };
+  }
   auto* form = new TStartForm(Application);
-  ExpectReadError([&] { form->Load(source); }, GetParam().Expected);
+  ExpectReadError([&] { form->Load(source); }, row.Expected);
   delete form;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedLayout,
-    testing::Values(TDamagedLayout{"unknown_class",
-                                   [](TLayoutSource s) {
-                                     s.Text = Replace(s.Text, "BackgroundImage: TImage", "BackgroundImage: TPicture");
-                                     return s;
-                                   },
-                                   "line 18: unknown class TPicture of BackgroundImage"},
-                    TDamagedLayout{"unknown_property",
-                                   [](TLayoutSource s) {
-                                     s.Text = Replace(s.Text, "    OnClick = ExitButtonClick", "    Colour = clRed");
-                                     return s;
-                                   },
-                                   "StartForm.ExitButton.Colour: THighlightButton has no property Colour"},
-                    TDamagedLayout{"bad_value",
-                                   [](TLayoutSource s) {
-                                     s.Text = Replace(s.Text, "    Glyphs = 1", "    Glyphs = True");
-                                     return s;
-                                   },
-                                   "StartForm.InstallButton.Glyphs: Integer expected, found an identifier"},
-                    TDamagedLayout{"alignment_not_supported",
-                                   [](TLayoutSource s) {
-                                     s.Text = Replace(s.Text, "Align = alClient", "Align = alTop");
-                                     return s;
-                                   },
-                                   "line 23: StartForm.BackgroundImage.Align: alTop is not supported"},
-                    TDamagedLayout{"bad_enumeration",
-                                   [](TLayoutSource s) {
-                                     s.Text = Replace(s.Text, "bsNone", "bsRound");
-                                     return s;
-                                   },
-                                   "StartForm.BorderStyle: Invalid property value bsRound"},
-                    TDamagedLayout{"unknown_handler",
-                                   [](TLayoutSource s) {
-                                     s.Text = Replace(s.Text, "OnClick = MTROPClick", "OnClick = MTROPPress");
-                                     return s;
-                                   },
-                                   "StartForm.MTROP.OnClick: Unknown handler MTROPPress"},
-                    TDamagedLayout{"truncated_picture",
-                                   [](TLayoutSource s) {
-                                     auto read = s.ReadFile;
-                                     s.ReadFile = [read](const std::string& name) {
-                                       auto bytes = read(name);
-                                       if (name == "glyph-run.bmp") bytes.resize(bytes.size() / 2);
-                                       return bytes;
-                                     };
-                                     return s;
-                                   },
-                                   "StartForm.RunButton.Glyph.Data: Bad picture: pixels need"},
-                    TDamagedLayout{"spelled_out_picture_count_too_large",
-                                   [](TLayoutSource s) {
-                                     s.Text = Replace(s.Text, "file 'glyph-exit.bmp'", "{0500000001020304}");
-                                     return s;
-                                   },
-                                   "StartForm.ExitButton.Glyph.Data: Bad picture: byte count 5 but 4 bytes follow"},
-                    TDamagedLayout{"spelled_out_picture_without_count",
-                                   [](TLayoutSource s) {
-                                     s.Text = Replace(s.Text, "file 'glyph-exit.bmp'", "{0102}");
-                                     return s;
-                                   },
-                                   "StartForm.ExitButton.Glyph.Data: Bad picture: no byte count"},
-                    TDamagedLayout{"missing_picture_file",
-                                   [](TLayoutSource s) {
-                                     s.Text = Replace(s.Text, "glyph-exit.bmp", "glyph-quit.bmp");
-                                     return s;
-                                   },
-                                   "Resource glyph-quit.bmp not found"},
-                    TDamagedLayout{"missing_component",
-                                   [](TLayoutSource s) {
-                                     s.Text = Replace(s.Text, "object MTROP: THighlightButton",
-                                                      "object Demo: THighlightButton");
-                                     return s;
-                                   },
-                                   "The layout has no component MTROP"},
-                    TDamagedLayout{"wrong_class_for_member",
-                                   [](TLayoutSource s) {
-                                     s.Text = Replace(s.Text, "CDPlayer: TMediaPlayer", "CDPlayer: TImage");
-                                     return s;
-                                   },
-                                   "StartForm.CDPlayer.DeviceType: TImage has no property DeviceType"},
-                    TDamagedLayout{"truncated_text",
-                                   [](TLayoutSource s) {
-                                     s.Text.resize(s.Text.rfind("end"));
-                                     return s;
-                                   },
-                                   "'end' expected before the end of the text"}),
+    testing::Values(
+        TDamagedLayout{"unknown_class", "BackgroundImage: TImage", "BackgroundImage: TPicture",
+                       "line 18: unknown class TPicture of BackgroundImage"},
+        TDamagedLayout{"unknown_property", "    OnClick = ExitButtonClick", "    Colour = clRed",
+                       "StartForm.ExitButton.Colour: THighlightButton has no property Colour"},
+        TDamagedLayout{"bad_value", "    Glyphs = 1", "    Glyphs = True",
+                       "StartForm.InstallButton.Glyphs: Integer expected, found an identifier"},
+        TDamagedLayout{"alignment_not_supported", "Align = alClient", "Align = alTop",
+                       "line 23: StartForm.BackgroundImage.Align: alTop is not supported"},
+        TDamagedLayout{"bad_enumeration", "bsNone", "bsRound", "StartForm.BorderStyle: Invalid property value bsRound"},
+        TDamagedLayout{"unknown_handler", "OnClick = MTROPClick", "OnClick = MTROPPress",
+                       "StartForm.MTROP.OnClick: Unknown handler MTROPPress"},
+        TDamagedLayout{"truncated_picture", nullptr, nullptr,
+                       "StartForm.RunButton.Glyph.Data: Bad picture: pixels need", "glyph-run.bmp"},
+        TDamagedLayout{"spelled_out_picture_count_too_large", "file 'glyph-exit.bmp'", "{0500000001020304}",
+                       "StartForm.ExitButton.Glyph.Data: Bad picture: byte count 5 but 4 bytes follow"},
+        TDamagedLayout{"spelled_out_picture_without_count", "file 'glyph-exit.bmp'", "{0102}",
+                       "StartForm.ExitButton.Glyph.Data: Bad picture: no byte count"},
+        TDamagedLayout{"missing_picture_file", "glyph-exit.bmp", "glyph-quit.bmp", "Resource glyph-quit.bmp not found"},
+        TDamagedLayout{"missing_component", "object MTROP: THighlightButton", "object Demo: THighlightButton",
+                       "The layout has no component MTROP"},
+        TDamagedLayout{"wrong_class_for_member", "CDPlayer: TMediaPlayer", "CDPlayer: TImage",
+                       "StartForm.CDPlayer.DeviceType: TImage has no property DeviceType"},
+        // The root object's end: the only line that starts with "end".
+        TDamagedLayout{"truncated_text", "\nend\n", "\n", "'end' expected before the end of the text"}),
     CaseName());

@@ -69,8 +69,6 @@ struct TIgnoredCase {
   const char* Error;  // nullptr: accepted
 };
 
-std::ostream& operator<<(std::ostream& out, const TIgnoredCase& c) { return out << c.Name; }
-
 class IgnoredProperty : public testing::TestWithParam<TIgnoredCase> {};
 
 }  // namespace
