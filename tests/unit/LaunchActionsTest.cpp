@@ -466,9 +466,7 @@ TEST(PlatformStart, ReportsTheSystemErrorOfAFailedStart) {
 TEST(PlatformStart, ShowsTheProgramNormallyInTheLaunchersFolder) {
   TScratch scratch;
   const std::string record = scratch.Path() + "\\start.txt";
-  char self[MAX_PATH] = "";
-  GetModuleFileNameA(nullptr, self, MAX_PATH);
-  const std::string commandLine = std::string("\"") + self + "\" " + kRecordStartOption + " \"" + record + "\"";
+  const std::string commandLine = ThisProgramWith(std::string(kRecordStartOption) + " \"" + record + "\"");
   ASSERT_EQ(PlatformLaunchSystem().Start(commandLine, SW_SHOWNORMAL), 0ul);
   std::string line;
   ASSERT_TRUE(PumpUntil(

@@ -16,6 +16,23 @@ namespace {
 
 using TLog = std::vector<std::string>;
 
+// While it lives, every program is found and its start is recorded (the command line) in Started.
+struct TRecordedStarts {
+  TRecordedStarts() {
+    FSwap->FileExists = [](const std::string&) { return true; };
+    FSwap->Start = [this](const std::string& commandLine, int) {
+      Started.push_back(commandLine);
+      return 0ul;
+    };
+  }
+  TRecordedStarts(const TRecordedStarts&) = delete;
+  TRecordedStarts& operator=(const TRecordedStarts&) = delete;
+  TLog Started;
+
+private:
+  TLaunchSystemSwap FSwap;
+};
+
 const std::string kOpenWave = "0 OPEN WAIT|OPEN_TYPE|OPEN_ELEMENT type=WaveAudio element=Click.dat";
 const std::string kOpenCD = "0 OPEN WAIT|OPEN_TYPE type=CDAudio";
 const std::string kSetTMSF = "CDAudio SET SET_TIME_FORMAT format=TMSF";
@@ -116,13 +133,8 @@ class ButtonClick : public LauncherSound, public testing::WithParamInterface<TCl
 // comes after the stop). Which program starts tells the buttons' actions apart.
 TEST_P(ButtonClick, RunsItsMediaSteps) {
   const TClickCase& row = GetParam();
-  TLaunchSystemSwap launch;
-  TLog started;
-  launch->FileExists = [](const std::string&) { return true; };
-  launch->Start = [&](const std::string& commandLine, int) {
-    started.push_back(commandLine);
-    return 0ul;
-  };
+  TRecordedStarts launch;
+  const TLog& started = launch.Started;
   Create();
   Wave().Length = 40;
   CD().Length = 1000;
@@ -259,13 +271,8 @@ TEST_F(LauncherSound, OtherErrorsOfAHandlerReachTheErrorBox) {
 // made while the box is open shows when that press has been routed. After the box, all is
 // enabled again and the next press clicks.
 TEST_F(LauncherSound, WhileTheErrorBoxIsOpenTheLauncherTakesNoInput) {
-  TLaunchSystemSwap launch;
-  TLog started;
-  launch->FileExists = [](const std::string&) { return true; };
-  launch->Start = [&](const std::string& commandLine, int) {
-    started.push_back(commandLine);
-    return 0ul;
-  };
+  TRecordedStarts launch;
+  const TLog& started = launch.Started;
   Wave().Length = 40;
   Create();
   form->Show();
@@ -398,13 +405,8 @@ TEST_F(LauncherSoundOnWine, PressClicksAndPlayCDWithoutADriveShowsNothing) {
 TEST_F(LauncherSoundOnWine, WithoutClickDatEveryButtonWorksSilently) {
   TSoundFolder folder(false);
   TModalBoxAnswerer answerer;
-  TLaunchSystemSwap launch;
-  TLog started;
-  launch->FileExists = [](const std::string&) { return true; };
-  launch->Start = [&](const std::string& commandLine, int) {
-    started.push_back(commandLine);
-    return 0ul;
-  };
+  TRecordedStarts launch;
+  const TLog& started = launch.Started;
   Create();
   EXPECT_EQ(form->SoundPlayer->DeviceID(), 0u);
   form->Show();

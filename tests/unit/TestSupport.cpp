@@ -198,16 +198,27 @@ int RunOtherProgramWindow() {
   return 0;
 }
 
-TOtherProgramWindow::TOtherProgramWindow() {
+std::string ThisProgramWith(const std::string& arguments) {
   char self[MAX_PATH] = "";
   GetModuleFileNameA(nullptr, self, MAX_PATH);
-  std::string line = std::string("\"") + self + "\" " + kOtherProgramWindowOption;
+  return std::string("\"") + self + "\" " + arguments;
+}
+
+namespace {
+// Starts this test program again with `arguments`; a failure is reported and answers false.
+bool StartThisProgram(const std::string& arguments, PROCESS_INFORMATION& process) {
+  std::string line = ThisProgramWith(arguments);
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &FProcess)) {
-    ADD_FAILURE() << "cannot start the other program: error " << GetLastError();
-    return;
-  }
+  if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return true;
+  ADD_FAILURE() << "cannot start " << line << ": error " << GetLastError();
+  return false;
+}
+}  // namespace
+
+TOtherProgramWindow::TOtherProgramWindow() {
+  if (!StartThisProgram(kOtherProgramWindowOption, FProcess)) return;
   const bool shown = PumpUntil(
       [&] {
         FWindow = FindWindowA("OtherProgram", nullptr);
@@ -255,16 +266,8 @@ int RunEndOfSession(bool sessionEnds) {
 }
 
 DWORD EndOfSessionExitCode(bool sessionEnds) {
-  char self[MAX_PATH] = "";
-  GetModuleFileNameA(nullptr, self, MAX_PATH);
-  std::string line = std::string("\"") + self + "\" " + kEndOfSessionOption + (sessionEnds ? " 1" : " 0");
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-    ADD_FAILURE() << "cannot start the program: error " << GetLastError();
-    return STILL_ACTIVE;
-  }
+  if (!StartThisProgram(std::string(kEndOfSessionOption) + (sessionEnds ? " 1" : " 0"), process)) return STILL_ACTIVE;
   DWORD code = STILL_ACTIVE;
   if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(Scaled(std::chrono::seconds(30)).count())) ==
       WAIT_OBJECT_0) {

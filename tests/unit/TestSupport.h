@@ -94,6 +94,8 @@ private:
   HWND FWindow = nullptr;
 };
 inline constexpr char kOtherProgramWindowOption[] = "--other-program-window";
+// The command line that starts this test program again with `arguments`.
+std::string ThisProgramWith(const std::string& arguments);
 // The other program's main function: shows its window and ends when the window is closed.
 int RunOtherProgramWindow();
 
