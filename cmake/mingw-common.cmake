@@ -1,6 +1,8 @@
 # Shared part of the MinGW-w64 toolchain files. MINGW_THREAD_MODEL picks the compiler flavour:
-# posix (the default) is the one Debian's GoogleTest build needs (std::mutex); win32 needs no
-# winpthread runtime, which keeps a program that starts no threads smaller.
+# posix (the default) brings the winpthread runtime, which imports the C runtime DLL; win32 needs
+# none, which keeps a program that starts no threads smaller and lets launcher.exe go without the
+# C runtime DLL. Both toolchain files pick win32 (GoogleTest gets its port settings for it from
+# tests/gtest-win32).
 if(NOT MINGW_THREAD_MODEL)
   set(MINGW_THREAD_MODEL posix)
 endif()

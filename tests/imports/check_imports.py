@@ -5,14 +5,24 @@ Reads the program's PE headers and import table (with pefile) and checks that
 - it is a 32-bit Windows GUI program for subsystem and OS version 4.0;
 - it imports only from the DLLs of the reviewed list, and from each only the functions listed
   there, by name (an import by ordinal cannot be reviewed);
-- it has no delay-load imports, which would bypass the list.
+- it has no delay-load imports, which would bypass the list;
+- it imports from no C runtime DLL (msvcrt.dll and its kin), whatever the list says: the program
+  brings its own C functions, and a Windows 95 or NT 4.0 as installed has none of those DLLs.
+With --dlls-only (the x86_64 build, which does not ship and runs on later systems only) it checks
+the last two and that every DLL is one of the list's, not the functions, the machine or the
+versions.
 Every finding is printed; the exit code is 1 when there is any.
 
-Usage: check_imports.py PROGRAM ALLOWED_LIST
+Usage: check_imports.py [--dlls-only] PROGRAM ALLOWED_LIST
 """
+import re
 import sys
 
 import pefile  # Debian's python3-pefile: the PE headers and import tables, as Windows' loader reads them
+
+# The C runtime DLLs: msvcrt.dll and msvcrt40.dll, the older crtdll.dll, Visual C++'s own
+# msvcrNN(d).dll, the Universal CRT's ucrtbase(d).dll and its api-ms-win-crt-* API sets.
+C_RUNTIME_DLL = re.compile(r"(msvcrt\d*|crtdll|msvcr\d+d?|ucrtbased?|api-ms-win-crt-[a-z0-9-]+)\.dll")
 
 IMAGE_FILE_MACHINE_I386 = pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_I386"]
 PE32_MAGIC = pefile.OPTIONAL_HEADER_MAGIC_PE
@@ -28,8 +38,7 @@ class PeImage:
         except pefile.PEFormatError as e:
             raise ValueError(f"not a PE program: {e}") from None
         header = self.pe.OPTIONAL_HEADER
-        if header.Magic != PE32_MAGIC:
-            raise ValueError(f"not a 32-bit program (optional header magic {header.Magic:#x})")
+        self.magic = header.Magic
         self.machine = self.pe.FILE_HEADER.Machine
         self.os_version = (header.MajorOperatingSystemVersion, header.MinorOperatingSystemVersion)
         self.subsystem_version = (header.MajorSubsystemVersion, header.MinorSubsystemVersion)
@@ -69,8 +78,23 @@ def read_allowed(path):
     return allowed
 
 
-def findings(image, allowed):
+def findings(image, allowed, dlls_only=False):
     found = []
+    if image.directory(DELAY_IMPORT_DIRECTORY)[0]:
+        found.append("delay-load imports, which the reviewed list does not cover")
+    for dll, functions in image.imports().items():
+        if C_RUNTIME_DLL.fullmatch(dll):
+            found.append(f"{dll}: a C runtime DLL ({', '.join(functions)}); the program brings its own C functions"
+                         " (launcher/CRuntime.cpp)")
+        elif dll not in allowed:
+            found.append(f"{dll}: a DLL outside the reviewed list ({', '.join(functions)})")
+        elif not dlls_only:
+            found += [f"{dll}: {function} is not in the reviewed list"
+                      for function in functions if function not in allowed[dll]]
+    if dlls_only:
+        return found
+    if image.magic != PE32_MAGIC:
+        found.append(f"not a 32-bit program (optional header magic {image.magic:#x})")
     if image.machine != IMAGE_FILE_MACHINE_I386:
         found.append(f"machine {image.machine:#x}, not i386")
     if image.subsystem != IMAGE_SUBSYSTEM_WINDOWS_GUI:
@@ -79,25 +103,19 @@ def findings(image, allowed):
         found.append("subsystem version %d.%d, not 4.0" % image.subsystem_version)
     if image.os_version != (4, 0):
         found.append("OS version %d.%d, not 4.0" % image.os_version)
-    if image.directory(DELAY_IMPORT_DIRECTORY)[0]:
-        found.append("delay-load imports, which the reviewed list does not cover")
-    for dll, functions in image.imports().items():
-        if dll not in allowed:
-            found.append(f"{dll}: a DLL outside the reviewed list ({', '.join(functions)})")
-            continue
-        for function in functions:
-            if function not in allowed[dll]:
-                found.append(f"{dll}: {function} is not in the reviewed list")
     return found
 
 
 def main(argv):
+    dlls_only = len(argv) > 1 and argv[1] == "--dlls-only"
+    if dlls_only:
+        argv = argv[:1] + argv[2:]
     if len(argv) != 3:
         print(__doc__.strip().splitlines()[-1], file=sys.stderr)
         return 2
     with open(argv[1], "rb") as f:
         image = PeImage(f.read())
-    problems = findings(image, read_allowed(argv[2]))
+    problems = findings(image, read_allowed(argv[2]), dlls_only)
     imports = image.imports()
     print(f"{argv[1]}: {sum(map(len, imports.values()))} functions from {len(imports)} DLLs: "
           + ", ".join(f"{dll} ({len(names)})" for dll, names in imports.items()))

@@ -2,9 +2,13 @@
 // replaced path of the C++ runtime and of zlib, driven as the program could reach it, must end in
 // the error it stands for (an Exception with the runtime's own text filled in, or an allocation
 // error) and never in a silent abort. The other tests link the runtime's own versions, so this
-// is a program of its own, without GoogleTest (which would bring those versions back in).
+// is a program of its own, without GoogleTest (which would bring those versions back in). The
+// i686 one links the C++ runtime and zlib rebuilt for the 486, as launcher.exe does. It also
+// holds the program's own C functions (launcher/CRuntime.cpp) against the C library that it
+// keeps (CRuntimeTest.cpp).
 // Usage: runtime_tests (exit code 0 when every case holds); runtime_tests --escape lets an
-// exception escape main, as the terminate case's child.
+// exception escape main, and runtime_tests --own-abort calls the program's own abort, as the
+// children of the cases that check how the program ends.
 #include <windows.h>
 #include <zlib.h>
 
@@ -17,17 +21,21 @@
 #include <vector>
 
 #include "BmpFile.h"
+#include "CRuntime.h"
+#include "CRuntimeTest.h"
 #include "PackedBmp.h"
 #include "SysUtils.h"
 
 namespace {
-
 int failures = 0;
+}  // namespace
 
 void Check(bool ok, const std::string& name, const std::string& detail) {
   std::printf("%s %s%s%s\n", ok ? "[  OK  ]" : "[FAILED]", name.c_str(), detail.empty() ? "" : ": ", detail.c_str());
   if (!ok) ++failures;
 }
+
+namespace {
 
 // What a case must end in: an Exception with this message, or one of the allocation errors.
 enum TOutcome { kException, kBadAlloc, kBadArrayNewLength };
@@ -156,10 +164,10 @@ void RunPictureCases() {
 // An exception that escapes ends the program at once (the launcher catches every error at its
 // start, so this is the last line of defence): the child ends as abort ends it, and soon, through
 // the program's own terminate handler, which writes nothing (the runtime's would print
-// "terminate called after throwing ..." on the error output before its abort).
-void RunTerminateCase(const char* self) {
-  const char* name = "escaping_exception_ends_the_program";
-  std::string command = std::string("\"") + self + "\" --escape";
+// "terminate called after throwing ..." on the error output before its abort). The program's
+// own abort, which launcher.exe's terminate handler reaches, ends it the same way.
+void RunEndCase(const char* self, const char* option, const std::string& name) {
+  std::string command = std::string("\"") + self + "\" " + option;
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE read = nullptr, write = nullptr;
   if (!CreatePipe(&read, &write, &inherit, 0)) {
@@ -198,18 +206,20 @@ void RunTerminateCase(const char* self) {
     return;
   }
   Check(code == 3, name, "exit code " + std::to_string(code));
-  Check(output.empty(), "escaping_exception_ends_through_the_programs_handler",
-        output.empty() ? "" : "the child wrote: " + output);
+  Check(output.empty(), name + "_writing_nothing", output.empty() ? "" : "the child wrote: " + output);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--escape") throw Exception("escapes main");
+  if (argc > 1 && std::string(argv[1]) == "--own-abort") own_abort();
   RunThrowCases();
   RunCrcCases();
   RunPictureCases();
-  RunTerminateCase(argv[0]);
+  RunCRuntimeCases();
+  RunEndCase(argv[0], "--escape", "escaping_exception_ends_the_program");
+  RunEndCase(argv[0], "--own-abort", "own_abort_ends_the_program");
   std::printf("%s\n", failures ? "FAILED" : "PASSED");
   return failures ? 1 : 0;
 }
