@@ -8,6 +8,7 @@
 
 #include "BmpFile.h"
 #include "GdiScopes.h"
+#include "PackedBmp.h"
 #include "SysUtils.h"
 
 std::uint32_t ColorToRGB(TColor color) {
@@ -319,13 +320,20 @@ void TBitmap::Clear() {
   FWidth = FHeight = FBitCount = 0;
 }
 
-void TBitmap::Create(const std::vector<std::uint8_t>& info, const void* bits, std::size_t bitsSize) {
+void TBitmap::Create(const std::vector<std::uint8_t>& info, std::size_t bitsSize,
+                     const std::function<void(std::uint8_t* bits)>& fill) {
   HBITMAP handle = nullptr;
   void* dib = nullptr;
   if (!info.empty()) {
     handle =
         CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, &dib, nullptr, 0);
     if (!handle) throw EReadError("Out of GDI resources for a picture");
+    try {
+      fill(static_cast<std::uint8_t*>(dib));
+    } catch (...) {
+      DeleteObject(handle);
+      throw;
+    }
   }
   Clear();
   if (!handle) return;
@@ -337,21 +345,35 @@ void TBitmap::Create(const std::vector<std::uint8_t>& info, const void* bits, st
   FWidth = h->biWidth;
   FHeight = h->biHeight < 0 ? -h->biHeight : h->biHeight;
   FBitCount = h->biBitCount;
-  if (bits) std::memcpy(FBits, bits, bitsSize);
-  else std::memset(FBits, 0, bitsSize);
 }
 
-void TBitmap::LoadFromBmp(const std::uint8_t* data, std::size_t size) {
-  const TBmpInfo bmp = ParseBmp(data, size);
-  // Keep a plain 40-byte header (later header versions only add colour-space fields) and the
-  // colour table, and copy the rows as they are stored.
+namespace {
+// The DIB header of a checked BMP file's headers: a plain 40-byte header (later header versions
+// only add colour-space fields) and the colour table.
+std::vector<std::uint8_t> DibInfo(const std::uint8_t* data, const TBmpInfo& bmp) {
   std::vector<std::uint8_t> info(data + bmp.InfoOffset, data + bmp.InfoOffset + sizeof(BITMAPINFOHEADER));
   info.resize(sizeof(BITMAPINFOHEADER) + 4 * bmp.PaletteCount);
   reinterpret_cast<BITMAPINFOHEADER*>(info.data())->biSize = sizeof(BITMAPINFOHEADER);
   reinterpret_cast<BITMAPINFOHEADER*>(info.data())->biClrUsed = static_cast<DWORD>(bmp.PaletteCount);
   std::copy(data + bmp.PaletteOffset, data + bmp.PaletteOffset + 4 * bmp.PaletteCount,
             info.begin() + sizeof(BITMAPINFOHEADER));
-  Create(info, data + bmp.BitsOffset, bmp.Stride * bmp.Height);
+  return info;
+}
+}  // namespace
+
+void TBitmap::LoadFromBmp(const std::uint8_t* data, std::size_t size) {
+  // The section's rows are laid out as the file's (the same stride, the same order), so the
+  // rows go straight into it: inflated there from a packed picture, copied from a BMP file.
+  if (IsPackedBmp(data, size)) {
+    const TPackedPicture packed = ReadPackedPicture(data, size);
+    Create(DibInfo(packed.Head, packed.Info), packed.RowsSize(),
+           [&](std::uint8_t* bits) { InflatePackedRows(packed, bits); });
+    return;
+  }
+  const TBmpInfo bmp = ParseBmp(data, size);
+  const std::uint8_t* rows = data + bmp.BitsOffset;
+  const std::size_t rowsSize = bmp.Stride * bmp.Height;
+  Create(DibInfo(data, bmp), rowsSize, [&](std::uint8_t* bits) { std::memcpy(bits, rows, rowsSize); });
 }
 
 void TBitmap::SetSize(int width, int height) {
@@ -366,7 +388,8 @@ void TBitmap::SetSize(int width, int height) {
   h->biHeight = height;
   h->biPlanes = 1;
   h->biBitCount = 24;
-  Create(info, nullptr, static_cast<std::size_t>((width * 3 + 3) & ~3) * height);
+  const std::size_t size = static_cast<std::size_t>((width * 3 + 3) & ~3) * height;
+  Create(info, size, [size](std::uint8_t* bits) { std::memset(bits, 0, size); });
 }
 
 void TBitmap::Assign(const TBitmap* other) {
@@ -376,7 +399,9 @@ void TBitmap::Assign(const TBitmap* other) {
     return;
   }
   GdiFlush();  // pending drawing on the other bitmap reaches its pixels first
-  Create(other->FInfo, other->FBits, other->FBitsSize);
+  const auto* from = static_cast<const std::uint8_t*>(other->FBits);
+  const std::size_t size = other->FBitsSize;
+  Create(other->FInfo, size, [&](std::uint8_t* bits) { std::memcpy(bits, from, size); });
 }
 
 TCanvas& TBitmap::Canvas() {

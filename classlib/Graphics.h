@@ -177,9 +177,11 @@ public:
   bool Empty() const { return FWidth == 0 || FHeight == 0; }
   int BitCount() const { return FBitCount; }
 
-  // Replaces the picture with a complete BMP file. Throws EReadError when it is damaged.
+  // Replaces the picture with a complete BMP file, or with a packed one (PackedBmp.h), whose rows
+  // are inflated straight into the new picture's pixels. Throws EReadError when it is damaged;
+  // the picture then stays as it was.
   void LoadFromBmp(const std::uint8_t* data, std::size_t size);
-  void LoadFromBmp(const std::vector<std::uint8_t>& file) { LoadFromBmp(file.data(), file.size()); }
+  void LoadFromBmp(std::span<const std::uint8_t> file) { LoadFromBmp(file.data(), file.size()); }
   // A new 24-bit picture of the given size, filled with black; 0 x 0 empties it.
   void SetSize(int width, int height);
   // Copies the other bitmap's picture; nullptr empties this one.
@@ -194,7 +196,10 @@ public:
 
 private:
   void Clear();
-  void Create(const std::vector<std::uint8_t>& info, const void* bits, std::size_t bitsSize);
+  // A new DIB section of the header (and colour table) in `info`, whose bitsSize bytes of pixels
+  // `fill` writes; what `fill` throws leaves the picture as it was. Empty `info` empties it.
+  void Create(const std::vector<std::uint8_t>& info, std::size_t bitsSize,
+              const std::function<void(std::uint8_t* bits)>& fill);
   int FWidth = 0, FHeight = 0, FBitCount = 0;
   std::vector<std::uint8_t> FInfo;  // BITMAPINFOHEADER and colour table
   HBITMAP FHandle = nullptr;
