@@ -1,7 +1,8 @@
 // Drawing: fonts, pens, brushes, bitmaps, and the canvas that draws with them on a device context.
-// Each GDI object has one owner here that deletes it. A canvas keeps its pen, brush and font
-// selected while it is bound to a DC, and leaves the DC as it found it when it lets go; an object
-// replaced meanwhile lives until the canvas has selected its successor.
+// Each GDI object has one owner here that deletes it: a font's and a brush's their TGdiHandle, the
+// pens a cache of one pen a colour. A canvas selects for each drawing call only what that call
+// draws with, keeps it selected while it is bound to the DC, and leaves the DC as it found it when
+// it lets go; an object replaced meanwhile lives until the canvas has selected its successor.
 #pragma once
 
 #include <cstdint>
@@ -65,25 +66,21 @@ private:
   unsigned FStyle = 0;
   TFontPitch FPitch = fpDefault;
   int FPixelsPerInch = 96;
-  HFONT FHandle = nullptr;
-  HFONT FStale = nullptr;  // replaced, possibly still selected by a canvas
+  TGdiHandle<HFONT> FHandle;
   friend class TCanvas;
-  void FreeStale();
 };
 
 class TPen : public TObject {
 public:
-  ~TPen() override;
   TColor Color() const { return FColor; }
-  void SetColor(TColor color);
-  HPEN Handle();  // solid, one pixel wide; owned
+  void SetColor(TColor color) { FColor = color; }
+  // Solid, one pixel wide, of the colour as it resolves now (a system colour is looked up at every
+  // call, so a changed one shows at the next paint). Pens are shared, one a resolved colour, and
+  // live as long as the program; not owned.
+  HPEN Handle() const;
 
 private:
   TColor FColor = clBlack;
-  HPEN FHandle = nullptr;
-  HPEN FStale = nullptr;  // replaced, possibly still selected by a canvas
-  friend class TCanvas;
-  void FreeStale();
 };
 
 enum TBrushStyle : std::uint8_t { bsSolid, bsClear };
@@ -100,10 +97,8 @@ public:
 private:
   TColor FColor = clWhite;
   TBrushStyle FStyle = bsSolid;
-  HBRUSH FHandle = nullptr;
-  HBRUSH FStale = nullptr;  // replaced, possibly still selected by a canvas
+  TGdiHandle<HBRUSH> FHandle;
   friend class TCanvas;
-  void FreeStale();
 };
 
 class TBitmap;
@@ -139,15 +134,23 @@ public:
   std::uint32_t Pixel(int x, int y) const;
 
 private:
-  void Select();
+  // Each selects the one object into the DC (nothing when it is selected already). While the
+  // canvas is bound, it alone selects pens, brushes and fonts into the DC.
+  void SelectPen();
+  void SelectBrush();
+  void SelectFont();
   void Unbind();
   HDC FHandle = nullptr;
   TPen FPen;
   TBrush FBrush;
   TFont FFont;
-  void* FSavedPen = nullptr;
-  void* FSavedBrush = nullptr;
-  void* FSavedFont = nullptr;
+  // Of each kind: what the canvas has selected into the DC, and the DC's own object that it
+  // replaced, selected back when the canvas lets go.
+  struct TSelected {
+    void* Current = nullptr;
+    void* Saved = nullptr;
+  };
+  TSelected FPenSelected, FBrushSelected, FFontSelected;
 };
 
 // A canvas drawing on a DC for one block, and let go of it at the end.
