@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 
 #include "BmpFile.h"
 #include "GdiScopes.h"
@@ -116,16 +115,25 @@ namespace {
 class TPenCache {
 public:
   TPenCache() = default;
+  ~TPenCache() {
+    for (const TEntry& pen : FPens) DeleteObject(pen.Handle);
+  }
   TPenCache(const TPenCache&) = delete;
   TPenCache& operator=(const TPenCache&) = delete;
   HPEN Pen(COLORREF rgb) {
-    TGdiHandle<HPEN>& pen = FPens[rgb];
-    if (!pen.Get()) pen.Set(CreatePen(PS_SOLID, 1, rgb));
-    return pen.Get();
+    for (const TEntry& pen : FPens)
+      if (pen.Color == rgb) return pen.Handle;
+    HPEN pen = CreatePen(PS_SOLID, 1, rgb);
+    if (pen) FPens.push_back({rgb, pen});
+    return pen;
   }
 
 private:
-  std::map<COLORREF, TGdiHandle<HPEN>> FPens;
+  struct TEntry {
+    COLORREF Color;
+    HPEN Handle;  // owned
+  };
+  std::vector<TEntry> FPens;
 };
 }  // namespace
 
@@ -324,19 +332,25 @@ void TBitmap::Clear() {
   FWidth = FHeight = FBitCount = 0;
 }
 
-void TBitmap::Create(const std::vector<std::uint8_t>& info, std::size_t bitsSize,
-                     const std::function<void(std::uint8_t* bits)>& fill) {
+void TBitmap::Create(const std::vector<std::uint8_t>& info, std::size_t bitsSize, const void* bits,
+                     const TPackedPicture* packed) {
   HBITMAP handle = nullptr;
   void* dib = nullptr;
   if (!info.empty()) {
     handle =
         CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, &dib, nullptr, 0);
     if (!handle) throw EReadError("Out of GDI resources for a picture");
-    try {
-      fill(static_cast<std::uint8_t*>(dib));
-    } catch (...) {
-      DeleteObject(handle);
-      throw;
+    if (packed) {
+      try {
+        InflatePackedRows(*packed, static_cast<std::uint8_t*>(dib));
+      } catch (...) {
+        DeleteObject(handle);
+        throw;
+      }
+    } else if (bits) {
+      std::memcpy(dib, bits, bitsSize);
+    } else {
+      std::memset(dib, 0, bitsSize);
     }
   }
   Clear();
@@ -370,14 +384,11 @@ void TBitmap::LoadFromBmp(const std::uint8_t* data, std::size_t size) {
   // rows go straight into it: inflated there from a packed picture, copied from a BMP file.
   if (IsPackedBmp(data, size)) {
     const TPackedPicture packed = ReadPackedPicture(data, size);
-    Create(DibInfo(packed.Head, packed.Info), packed.RowsSize(),
-           [&](std::uint8_t* bits) { InflatePackedRows(packed, bits); });
+    Create(DibInfo(packed.Head, packed.Info), packed.RowsSize(), nullptr, &packed);
     return;
   }
   const TBmpInfo bmp = ParseBmp(data, size);
-  const std::uint8_t* rows = data + bmp.BitsOffset;
-  const std::size_t rowsSize = bmp.Stride * bmp.Height;
-  Create(DibInfo(data, bmp), rowsSize, [&](std::uint8_t* bits) { std::memcpy(bits, rows, rowsSize); });
+  Create(DibInfo(data, bmp), bmp.Stride * bmp.Height, data + bmp.BitsOffset);
 }
 
 void TBitmap::SetSize(int width, int height) {
@@ -392,8 +403,7 @@ void TBitmap::SetSize(int width, int height) {
   h->biHeight = height;
   h->biPlanes = 1;
   h->biBitCount = 24;
-  const std::size_t size = static_cast<std::size_t>((width * 3 + 3) & ~3) * height;
-  Create(info, size, [size](std::uint8_t* bits) { std::memset(bits, 0, size); });
+  Create(info, static_cast<std::size_t>((width * 3 + 3) & ~3) * height, nullptr);
 }
 
 void TBitmap::Assign(const TBitmap* other) {
@@ -403,9 +413,7 @@ void TBitmap::Assign(const TBitmap* other) {
     return;
   }
   GdiFlush();  // pending drawing on the other bitmap reaches its pixels first
-  const auto* from = static_cast<const std::uint8_t*>(other->FBits);
-  const std::size_t size = other->FBitsSize;
-  Create(other->FInfo, size, [&](std::uint8_t* bits) { std::memcpy(bits, from, size); });
+  Create(other->FInfo, other->FBitsSize, other->FBits);
 }
 
 TCanvas& TBitmap::Canvas() {

@@ -102,6 +102,7 @@ private:
 };
 
 class TBitmap;
+struct TPackedPicture;
 
 class TCanvas : public TObject {
 public:
@@ -199,10 +200,11 @@ public:
 
 private:
   void Clear();
-  // A new DIB section of the header (and colour table) in `info`, whose bitsSize bytes of pixels
-  // `fill` writes; what `fill` throws leaves the picture as it was. Empty `info` empties it.
-  void Create(const std::vector<std::uint8_t>& info, std::size_t bitsSize,
-              const std::function<void(std::uint8_t* bits)>& fill);
+  // A new DIB section of the header (and colour table) in `info`, its bitsSize bytes of pixels
+  // inflated from the packed picture, else copied from `bits`, else black; a damaged packed
+  // picture leaves the picture as it was. Empty `info` empties it.
+  void Create(const std::vector<std::uint8_t>& info, std::size_t bitsSize, const void* bits,
+              const TPackedPicture* packed = nullptr);
   int FWidth = 0, FHeight = 0, FBitCount = 0;
   std::vector<std::uint8_t> FInfo;  // BITMAPINFOHEADER and colour table
   HBITMAP FHandle = nullptr;
