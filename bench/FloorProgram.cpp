@@ -4,6 +4,10 @@
 // system brush. It holds no picture: what the launcher's peak working set holds beyond this
 // program's is its pictures, its larger image, and whatever else it keeps.
 //
+// With --blit, the popup paints instead with one blit of a 600 x 450, 24-bit DIB section that the
+// program holds, as the launcher paints its background: the system's own cost of that blit (under
+// Wine, a transient copy in the screen's format) is then on both sides.
+//
 // Built with the same compiler and flags as the launcher; launcher_bench.exe starts it, measures
 // it, and ends it.
 #include <windows.h>
@@ -11,13 +15,18 @@
 
 namespace {
 
+HDC gPicture = nullptr;  // with --blit: a memory DC holding the 600 x 450 picture
+
 LRESULT CALLBACK FloorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
-      FillRect(dc, &ps.rcPaint, GetSysColorBrush(COLOR_BTNFACE));
+      if (gPicture && !(GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD))
+        BitBlt(dc, 0, 0, 600, 450, gPicture, 0, 0, SRCCOPY);
+      else
+        FillRect(dc, &ps.rcPaint, GetSysColorBrush(COLOR_BTNFACE));
       EndPaint(hwnd, &ps);
       return 0;
     }
@@ -38,7 +47,20 @@ void Open(const char* type, const char* element) {
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+  if (lstrcmpA(commandLine, "--blit") == 0) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = 600;
+    info.bmiHeader.biHeight = 450;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HBITMAP picture = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bits) FillMemory(bits, 600u * 3 * 450, 0x80);  // every page of it written, as a loaded picture's
+    gPicture = CreateCompatibleDC(nullptr);
+    SelectObject(gPicture, picture);
+  }
   WNDCLASSA wc{};
   wc.lpfnWndProc = FloorProc;
   wc.hInstance = instance;

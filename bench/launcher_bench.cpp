@@ -271,11 +271,11 @@ BOOL CALLBACK CheckWindow(HWND hwnd, LPARAM param) {
 
 // Starts the program in the folder, waits until its window has painted (10 s at most), and
 // answers its peak working set in bytes (0 when it did not get there). The program is ended.
-double PeakWorkingSet(const std::string& program, const std::string& folder) {
+double PeakWorkingSet(const std::string& program, const std::string& folder, const std::string& arguments = "") {
   STARTUPINFOA si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  std::string commandLine = "\"" + program + "\"";
+  std::string commandLine = "\"" + program + "\"" + arguments;
   if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si,
                       &pi))
     return 0;
@@ -443,11 +443,12 @@ int main(int argc, char** argv) {
   // --- memory ---------------------------------------------------------------------------------
   const std::string folder = ProgramFolder() + "..\\";
   const std::string launcherExe = folder + "launcher.exe", floorExe = ProgramFolder() + "bench_floor.exe";
-  std::vector<double> launcherPeak, floorPeak;
+  std::vector<double> launcherPeak, floorPeak, blitFloorPeak;
   const int programRuns = std::max(3, runs / 3);
   for (int i = 0; i < programRuns; ++i) {
     launcherPeak.push_back(PeakWorkingSet(launcherExe, folder));
     floorPeak.push_back(PeakWorkingSet(floorExe, folder));
+    blitFloorPeak.push_back(PeakWorkingSet(floorExe, folder, " --blit"));
   }
   const double launcherMB = Median(launcherPeak) / 1e6, floorMB = Median(floorPeak) / 1e6;
   const double imageMB = (ImageSize(launcherExe) - ImageSize(floorExe)) / 1e6;
@@ -460,5 +461,9 @@ int main(int argc, char** argv) {
   Figure("memory.pictures", picturesMB, "MB", "(the pictures' 24-bit DIB sections)");
   Figure("memory.image_difference", imageMB, "MB", "(launcher image - floor image, SizeOfImage)");
   Figure("memory.excess_goal", picturesMB + imageMB + 0.1, "MB", "(pictures + image difference + 0.1)");
+  const double blitFloorMB = Median(blitFloorPeak) / 1e6;
+  Figure("memory.blit_floor.peak", blitFloorMB, "MB", "(the floor holding a 600x450 24-bit picture, blitting it)");
+  Figure("memory.excess_over_blit_floor", launcherMB - blitFloorMB, "MB",
+         "(launcher peak - that floor's: the system's cost of the blit on both sides)");
   return 0;
 }
