@@ -10,7 +10,18 @@
 // the medians are compared. Repaints are counted as the WM_PAINT messages that this program's own
 // message loop takes for the form and its buttons, and as the update regions they leave before
 // the loop runs, never from a counter inside the product.
+//
+// Repaints: the launcher window and a floor form beside it, made of the same windows (a 600 x 450
+// popup that blits one 600 x 450 picture, five 73 x 73 children that each blit 73 x 73 of it),
+// are repainted the same way (RedrawWindow, then GdiFlush), alternately: the ratios divide the
+// launcher's time by the floor's, so that the system's cost per window is on both sides. The
+// earlier ratios, against one bare 600 x 450 blit through a held DC, follow for comparison.
+//
+// Memory: launcher.exe (beside this program's folder) and bench_floor.exe (in it), started
+// alternately as programs of their own in the launcher's folder, each measured once its window
+// has painted: the peak working set of each, and the difference.
 #include <windows.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -101,6 +112,23 @@ LRESULT CALLBACK FloorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 const char kFloorClass[] = "BenchFloor";
+const char kFloorButtonClass[] = "BenchFloorButton";
+
+// A child of the repaint floor: one 73 x 73 blit, as a button paints its glyph.
+LRESULT CALLBACK FloorButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_ERASEBKGND) return 1;
+  if (msg == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    BitBlt(dc, 0, 0, 73, 73, gPicture->DC, 24, 24, SRCCOPY);
+    EndPaint(hwnd, &ps);
+    return 0;
+  }
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+// The launcher's five button places.
+const POINT kButtonPlaces[5] = {{504, 24}, {504, 120}, {504, 216}, {504, 352}, {24, 24}};
 
 // The floor of the start: an empty 600 x 450 window with five 73 x 73 children, centred as the
 // launcher is, shown and painted with one blit.
@@ -110,8 +138,7 @@ double FloorStart() {
   const double t0 = Now();
   HWND form = CreateWindowExA(0, kFloorClass, "Floor", WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, left, top, 600,
                               450, Application->Handle(), nullptr, GetModuleHandleA(nullptr), nullptr);
-  const POINT at[5] = {{504, 24}, {504, 120}, {504, 216}, {504, 352}, {24, 24}};
-  for (POINT p : at)
+  for (POINT p : kButtonPlaces)
     CreateWindowExA(0, kFloorClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, p.x, p.y, 73, 73, form, nullptr,
                     GetModuleHandleA(nullptr), nullptr);
   ShowWindow(form, SW_SHOW);
@@ -183,6 +210,99 @@ int PaintCount() {
 
 void Move(HWND hwnd, int x, int y) { PostMessageA(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(x, y)); }
 
+// The repaint floor at (left, top), shown and painted: a 600 x 450 popup and its five children.
+HWND NewRepaintFloor(int left, int top) {
+  HWND form = CreateWindowExA(0, kFloorClass, "Floor", WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, left, top, 600,
+                              450, Application->Handle(), nullptr, GetModuleHandleA(nullptr), nullptr);
+  for (POINT p : kButtonPlaces)
+    CreateWindowExA(0, kFloorButtonClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, p.x, p.y, 73, 73, form, nullptr,
+                    GetModuleHandleA(nullptr), nullptr);
+  ShowWindow(form, SW_SHOWNOACTIVATE);
+  UpdateWindow(form);
+  Settle();
+  return form;
+}
+
+// --- memory ----------------------------------------------------------------------------------
+
+// The folder of this program, with a backslash at its end.
+std::string ProgramFolder() {
+  char path[MAX_PATH];
+  const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string folder(path, n);
+  return folder.substr(0, folder.find_last_of("\\/") + 1);
+}
+
+// The size of a program's image once loaded (its PE header's SizeOfImage); 0 when unreadable.
+double ImageSize(const std::string& file) {
+  HANDLE h = CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return 0;
+  unsigned char head[4096] = {};
+  DWORD got = 0;
+  ReadFile(h, head, sizeof head, &got, nullptr);
+  CloseHandle(h);
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(head);
+  if (got < sizeof(IMAGE_DOS_HEADER) || dos->e_lfanew <= 0 || dos->e_lfanew + 256 > static_cast<LONG>(got)) return 0;
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(head + dos->e_lfanew);
+  return nt->OptionalHeader.SizeOfImage;
+}
+
+// True when every window of the process that is visible has no update region left, and there is
+// one at least: its window has painted.
+struct TPaintedCheck {
+  DWORD Process;
+  int Visible = 0;
+  int Pending = 0;
+};
+BOOL CALLBACK CheckChild(HWND child, LPARAM param) {
+  if (GetUpdateRect(child, nullptr, FALSE)) ++reinterpret_cast<TPaintedCheck*>(param)->Pending;
+  return TRUE;
+}
+BOOL CALLBACK CheckWindow(HWND hwnd, LPARAM param) {
+  auto* check = reinterpret_cast<TPaintedCheck*>(param);
+  DWORD process = 0;
+  GetWindowThreadProcessId(hwnd, &process);
+  if (process != check->Process || !IsWindowVisible(hwnd)) return TRUE;
+  ++check->Visible;
+  if (GetUpdateRect(hwnd, nullptr, FALSE)) ++check->Pending;
+  EnumChildWindows(hwnd, CheckChild, param);
+  return TRUE;
+}
+
+// Starts the program in the folder, waits until its window has painted (10 s at most), and
+// answers its peak working set in bytes (0 when it did not get there). The program is ended.
+double PeakWorkingSet(const std::string& program, const std::string& folder, const std::string& arguments = "") {
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  std::string commandLine = "\"" + program + "\"" + arguments;
+  if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si,
+                      &pi))
+    return 0;
+  double peak = 0;
+  const double deadline = Now() + 10;
+  WaitForInputIdle(pi.hProcess, 10000);
+  while (Now() < deadline) {
+    TPaintedCheck check{pi.dwProcessId};
+    EnumWindows(CheckWindow, reinterpret_cast<LPARAM>(&check));
+    if (check.Visible > 0 && check.Pending == 0) {
+      // Idle again: whatever the paint set off is done too.
+      WaitForInputIdle(pi.hProcess, 10000);
+      PROCESS_MEMORY_COUNTERS counters{};
+      counters.cb = sizeof counters;
+      if (GetProcessMemoryInfo(pi.hProcess, &counters, sizeof counters)) peak = counters.PeakWorkingSetSize;
+      break;
+    }
+    // Not yet shown or painted: wait for the program a little (it runs meanwhile), then look again.
+    WaitForSingleObject(pi.hProcess, 20);
+  }
+  TerminateProcess(pi.hProcess, 0);
+  WaitForSingleObject(pi.hProcess, 10000);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return peak;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -197,6 +317,9 @@ int main(int argc, char** argv) {
   wc.hInstance = GetModuleHandleA(nullptr);
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.lpszClassName = kFloorClass;
+  RegisterClassA(&wc);
+  wc.lpfnWndProc = FloorButtonProc;
+  wc.lpszClassName = kFloorButtonClass;
   RegisterClassA(&wc);
   TPicture picture;
   gPicture = &picture;
@@ -234,33 +357,46 @@ int main(int argc, char** argv) {
          "(launcher without the drivers' time / floor)");
 
   // --- repaints ------------------------------------------------------------------------------
+  // The launcher window and the floor form side by side (the screen is wide enough), the pointer
+  // away from both.
   TStartForm* form = NewStartForm();
   HWND hwnd = form->Handle();
+  SetWindowPos(hwnd, nullptr, 0, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  HWND floorForm = NewRepaintFloor(620, 100);
+  HWND floorButton = GetWindow(floorForm, GW_CHILD);
+  Settle();
   HDC dc = GetDC(hwnd);
-  std::vector<double> blit, full, button;
+  std::vector<double> blit, full, button, floorFull, floorOne;
   HWND exitButton = form->ExitButton->Handle();
+  auto redraw = [](HWND window, UINT children) {
+    return Time([&] {
+      RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | children);
+      GdiFlush();
+    });
+  };
   for (int i = 0; i < runs * 4; ++i) {
     blit.push_back(Time([&] {
       BitBlt(dc, 0, 0, 600, 450, picture.DC, 0, 0, SRCCOPY);
       GdiFlush();
     }));
-    full.push_back(Time([&] {
-      RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-      GdiFlush();
-    }));
-    button.push_back(Time([&] {
-      RedrawWindow(exitButton, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-      GdiFlush();
-    }));
+    full.push_back(redraw(hwnd, RDW_ALLCHILDREN));
+    floorFull.push_back(redraw(floorForm, RDW_ALLCHILDREN));
+    button.push_back(redraw(exitButton, 0));
+    floorOne.push_back(redraw(floorButton, 0));
   }
   ReleaseDC(hwnd, dc);
+  DestroyWindow(floorForm);
   Settle();
   const double blitTime = Median(blit);
-  Figure("repaint.blit", blitTime * 1e6, "us", "(one 600x450 blit to the window)");
-  Figure("repaint.window", Median(full) * 1e6, "us", "(whole window with its buttons)");
-  Figure("repaint.window_ratio", Median(full) / blitTime, "x", "(window / one blit)");
+  Figure("repaint.window", Median(full) * 1e6, "us", "(launcher window with its buttons)");
+  Figure("repaint.floor.window", Median(floorFull) * 1e6, "us", "(floor form: 600x450 blit + 5 children, 73x73 blits)");
+  Figure("repaint.window_ratio", Median(full) / Median(floorFull), "x", "(launcher window / floor form, goal <= 1.1)");
   Figure("repaint.button", Median(button) * 1e6, "us", "(one button)");
-  Figure("repaint.button_ratio", Median(button) / blitTime, "x", "(button / one blit)");
+  Figure("repaint.floor.button", Median(floorOne) * 1e6, "us", "(one floor child, one 73x73 blit)");
+  Figure("repaint.button_ratio", Median(button) / Median(floorOne), "x", "(button / floor child, goal <= 1.05)");
+  Figure("repaint.blit", blitTime * 1e6, "us", "(one bare 600x450 blit through a held DC)");
+  Figure("repaint.window_blit_ratio", Median(full) / blitTime, "x", "(launcher window / bare blit, earlier ratio)");
+  Figure("repaint.button_blit_ratio", Median(button) / blitTime, "x", "(button / bare blit, earlier ratio)");
 
   // --- pointer moves -------------------------------------------------------------------------
   // Into the Exit button from nothing: the hover change.
@@ -303,5 +439,31 @@ int main(int argc, char** argv) {
 
   delete form;
   Pump();
+
+  // --- memory ---------------------------------------------------------------------------------
+  const std::string folder = ProgramFolder() + "..\\";
+  const std::string launcherExe = folder + "launcher.exe", floorExe = ProgramFolder() + "bench_floor.exe";
+  std::vector<double> launcherPeak, floorPeak, blitFloorPeak;
+  const int programRuns = std::max(3, runs / 3);
+  for (int i = 0; i < programRuns; ++i) {
+    launcherPeak.push_back(PeakWorkingSet(launcherExe, folder));
+    floorPeak.push_back(PeakWorkingSet(floorExe, folder));
+    blitFloorPeak.push_back(PeakWorkingSet(floorExe, folder, " --blit"));
+  }
+  const double launcherMB = Median(launcherPeak) / 1e6, floorMB = Median(floorPeak) / 1e6;
+  const double imageMB = (ImageSize(launcherExe) - ImageSize(floorExe)) / 1e6;
+  // The pictures as 24-bit DIB sections: the 600 x 450 background and five 73 x 73 glyphs.
+  const double picturesMB = (600.0 * 450 * 3 + 5.0 * 220 * 73) / 1e6;
+  const std::string runsNote = "(after its window painted, median of " + std::to_string(programRuns) + " starts)";
+  Figure("memory.launcher.peak", launcherMB, "MB", runsNote.c_str());
+  Figure("memory.floor.peak", floorMB, "MB", "(windows + the two MCI devices, no picture; the same)");
+  Figure("memory.excess", launcherMB - floorMB, "MB", "(launcher peak - floor peak)");
+  Figure("memory.pictures", picturesMB, "MB", "(the pictures' 24-bit DIB sections)");
+  Figure("memory.image_difference", imageMB, "MB", "(launcher image - floor image, SizeOfImage)");
+  Figure("memory.excess_goal", picturesMB + imageMB + 0.1, "MB", "(pictures + image difference + 0.1)");
+  const double blitFloorMB = Median(blitFloorPeak) / 1e6;
+  Figure("memory.blit_floor.peak", blitFloorMB, "MB", "(the floor holding a 600x450 24-bit picture, blitting it)");
+  Figure("memory.excess_over_blit_floor", launcherMB - blitFloorMB, "MB",
+         "(launcher peak - that floor's: the system's cost of the blit on both sides)");
   return 0;
 }

@@ -12,7 +12,12 @@ std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[
 
 }  // namespace
 
-TBmpInfo ParseBmp(const std::uint8_t* data, std::size_t size) {
+TBmpInfo ParseBmp(const std::uint8_t* data, std::size_t size) { return ParseBmpHeaders(data, size, size); }
+
+TBmpInfo ParseBmpHeaders(const std::uint8_t* data, std::size_t headerBytes, std::size_t fileSize) {
+  // The headers and the colour table are read from the first headerBytes; the rows are checked
+  // against the file's size.
+  const std::size_t size = headerBytes;
   if (size < 14 + 40) Bad("only " + std::to_string(size) + " bytes");
   if (data[0] != 'B' || data[1] != 'M') Bad("no BMP signature");
   TBmpInfo info;
@@ -45,10 +50,10 @@ TBmpInfo ParseBmp(const std::uint8_t* data, std::size_t size) {
   }
   info.Stride = ((static_cast<std::size_t>(info.Width) * info.BitCount + 31) / 32) * 4;
   info.BitsOffset = offBits;
-  if (offBits < info.PaletteOffset + 4 * info.PaletteCount || offBits > size)
+  if (offBits < info.PaletteOffset + 4 * info.PaletteCount || offBits > fileSize)
     Bad("pixel offset " + std::to_string(offBits));
-  if (info.Stride * info.Height > size - offBits)
-    Bad("pixels need " + std::to_string(info.Stride * info.Height) + " bytes, " + std::to_string(size - offBits) +
+  if (info.Stride * info.Height > fileSize - offBits)
+    Bad("pixels need " + std::to_string(info.Stride * info.Height) + " bytes, " + std::to_string(fileSize - offBits) +
         " present");
   return info;
 }

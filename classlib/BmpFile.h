@@ -32,6 +32,9 @@ constexpr int kMaxBmpSide = 16384;
 
 // Parses and checks a complete BMP file. Throws EReadError naming the fault.
 TBmpInfo ParseBmp(const std::uint8_t* data, std::size_t size);
+// The same checks for a file whose first headerBytes are at hand (its headers and colour table
+// must lie within them) and whose rows are fileSize - BitsOffset bytes long.
+TBmpInfo ParseBmpHeaders(const std::uint8_t* data, std::size_t headerBytes, std::size_t fileSize);
 
 // A picture property spelled out in a layout: a 32-bit little-endian byte count followed by a BMP
 // file. Checks the count against the data and gives the BMP file.

@@ -26,7 +26,7 @@ enum class TPropertyKind : std::uint8_t {
   IntegerOrName,  // a number or any name (a character set: 0, DEFAULT_CHARSET)
   Notify,         // the name of a notify handler of the form
   Close,          // the name of a close handler of the form
-  Data,           // a picture: spelled out with its byte count, or a picture file; set as the BMP file
+  Data,           // a picture: spelled out with its byte count, or a picture file; set as its stored bytes
 };
 
 // A stored value turned into what a property's kind takes: the field that the kind names.
@@ -35,7 +35,7 @@ struct TPropertyValue {
   std::string Text;                 // String
   TNotifyEvent Notify;              // Notify
   TCloseEvent Close;                // Close
-  std::vector<std::uint8_t> Bytes;  // Data: a BMP file
+  std::span<const std::uint8_t> Bytes;  // Data: a BMP file or a packed picture; valid while it is written
 };
 
 // One published property: its name, the kind of value it takes, how the value is written

@@ -2,7 +2,6 @@
 
 #include "GdiScopes.h"
 #include "ModalScope.h"
-#include "PackedBmp.h"
 
 #include <windows.h>
 
@@ -31,20 +30,10 @@ TResourceView FindResourceBytes(const std::string& name) {
   return {bytes, size};
 }
 
-// A file stored beside the layout, under its file name: a packed picture comes back as its BMP file.
-std::vector<std::uint8_t> ResourceFile(const std::string& name) {
+// A file stored beside the layout, under its file name, as it is stored: no copy is made.
+std::span<const std::uint8_t> ResourceFile(const std::string& name) {
   const TResourceView view = FindResourceBytes(name);
-  std::vector<std::uint8_t> file;
-  try {
-    if (IsPackedBmp(view.Bytes, view.Size)) {
-      UnpackBmp(view.Bytes, view.Size, file);
-      return file;
-    }
-  } catch (const EReadError& e) {
-    throw EReadError("Resource " + name + ": " + e.Message());
-  }
-  file.assign(view.Bytes, view.Bytes + view.Size);
-  return file;
+  return {view.Bytes, view.Size};
 }
 
 }  // namespace

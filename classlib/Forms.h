@@ -22,12 +22,14 @@ constexpr std::span<const char* const> ValueNames(const TFormBorderStyle*) {
 // Where a form's stored layout comes from: its text, and how to read the picture files it names.
 struct TLayoutSource {
   std::string Text;
-  std::function<std::vector<std::uint8_t>(const std::string& name)> ReadFile;
+  std::function<std::span<const std::uint8_t>(const std::string& name)> ReadFile;
 };
 
 // The layout stored in the program's resources under the given name (RCDATA), with its picture
-// files stored beside it under their file names, as BMP files or packed (PackedBmp.h); either
-// way ReadFile gives the BMP file. Throws EReadError when it is missing or damaged.
+// files stored beside it under their file names, as BMP files or packed (PackedBmp.h). ReadFile
+// gives a file's bytes where the loader mapped them, as they are stored: a packed picture is
+// inflated by the bitmap that loads it, straight into its pixels. Throws EReadError when a file
+// is missing.
 TLayoutSource ResourceLayout(const std::string& name);
 
 class TForm : public TCustomControl {

@@ -8,6 +8,7 @@
 
 #include "BmpFile.h"
 #include "GdiScopes.h"
+#include "PackedBmp.h"
 #include "SysUtils.h"
 
 std::uint32_t ColorToRGB(TColor color) {
@@ -23,22 +24,9 @@ int MulDivRound(int a, int b, int c) {
   return static_cast<int>(q);
 }
 
+void DeleteGdiObject(void* object) { DeleteObject(static_cast<HGDIOBJ>(object)); }
+
 namespace {
-// Retires a handle that a canvas may hold selected: it is deleted once the canvas has selected
-// the replacement (FreeStale). A handle made after the last retirement and never selected since
-// goes at once.
-template <class H>
-void Retire(H& handle, H& stale) {
-  if (!handle) return;
-  if (stale) DeleteObject(handle);
-  else stale = handle;
-  handle = nullptr;
-}
-template <class H>
-void DeleteStale(H& stale) {
-  if (stale) DeleteObject(stale);
-  stale = nullptr;
-}
 
 // Every drawing call of a canvas needs the device context it is bound to.
 void RequireDC(HDC dc) {
@@ -49,15 +37,11 @@ void RequireDC(HDC dc) {
 // --- TFont ---------------------------------------------------------------------------------
 
 TFont::TFont() = default;
-TFont::~TFont() {
-  if (FHandle) DeleteObject(FHandle);
-  DeleteStale(FStale);
-}
-void TFont::FreeStale() { DeleteStale(FStale); }
+TFont::~TFont() = default;
 
 void TFont::Changed(bool faceChanged) {
   // The colour is no part of the GDI font: only a change of the face makes a new one.
-  if (faceChanged) Retire(FHandle, FStale);
+  if (faceChanged) FHandle.Retire();
   if (OnChange) OnChange();
 }
 
@@ -112,47 +96,61 @@ void TFont::Assign(const TFont& o) {
 }
 
 HFONT TFont::Handle() {
-  if (!FHandle) {
+  if (!FHandle.Get()) {
     DWORD pitch = FPitch == fpFixed ? FIXED_PITCH : FPitch == fpVariable ? VARIABLE_PITCH : DEFAULT_PITCH;
-    FHandle = CreateFontA(FHeight, 0, 0, 0, (FStyle & fsBold) ? FW_BOLD : FW_NORMAL, (FStyle & fsItalic) != 0,
+    FHandle.Set(CreateFontA(FHeight, 0, 0, 0, (FStyle & fsBold) ? FW_BOLD : FW_NORMAL, (FStyle & fsItalic) != 0,
                           (FStyle & fsUnderline) != 0, (FStyle & fsStrikeOut) != 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, pitch | FF_DONTCARE, FName.c_str());
+                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, pitch | FF_DONTCARE, FName.c_str()));
   }
-  return FHandle;
+  return FHandle.Get();
 }
 
 // --- TPen, TBrush ----------------------------------------------------------------------------
 
-TPen::~TPen() {
-  if (FHandle) DeleteObject(FHandle);
-  DeleteStale(FStale);
-}
-void TPen::FreeStale() { DeleteStale(FStale); }
-void TPen::SetColor(TColor color) {
-  if (color == FColor) return;
-  FColor = color;
-  Retire(FHandle, FStale);
-}
-HPEN TPen::Handle() {
-  // System colours are resolved when the pen is made; a pen is remade for every drawing call
-  // that follows a colour change, so a changed system colour shows at the next paint.
-  if (!FHandle) FHandle = CreatePen(PS_SOLID, 1, ColorToRGB(FColor));
-  return FHandle;
+namespace {
+// The pens of the program: one solid, one-pixel pen a resolved colour, made when first drawn
+// with and kept while the program runs (a button's frame takes a handful of colours; a changed
+// system colour adds its new value). Kept pens are never deleted under a canvas that holds one
+// selected, and no paint makes or deletes a pen once its colours have been drawn with.
+class TPenCache {
+public:
+  TPenCache() = default;
+  ~TPenCache() {
+    for (const TEntry& pen : FPens) DeleteObject(pen.Handle);
+  }
+  TPenCache(const TPenCache&) = delete;
+  TPenCache& operator=(const TPenCache&) = delete;
+  HPEN Pen(COLORREF rgb) {
+    for (const TEntry& pen : FPens)
+      if (pen.Color == rgb) return pen.Handle;
+    HPEN pen = CreatePen(PS_SOLID, 1, rgb);
+    if (pen) FPens.push_back({rgb, pen});
+    return pen;
+  }
+
+private:
+  struct TEntry {
+    COLORREF Color;
+    HPEN Handle;  // owned
+  };
+  std::vector<TEntry> FPens;
+};
+}  // namespace
+
+HPEN TPen::Handle() const {
+  static TPenCache pens;
+  return pens.Pen(ColorToRGB(FColor));
 }
 
-TBrush::~TBrush() {
-  if (FHandle) DeleteObject(FHandle);
-  DeleteStale(FStale);
-}
-void TBrush::FreeStale() { DeleteStale(FStale); }
+TBrush::~TBrush() = default;
 void TBrush::SetColor(TColor color) {
   if (color == FColor) return;
   FColor = color;
-  Retire(FHandle, FStale);
+  FHandle.Retire();
 }
 HBRUSH TBrush::Handle() {
-  if (!FHandle) FHandle = CreateSolidBrush(ColorToRGB(FColor));
-  return FHandle;
+  if (!FHandle.Get()) FHandle.Set(CreateSolidBrush(ColorToRGB(FColor)));
+  return FHandle.Get();
 }
 
 // --- TCanvas --------------------------------------------------------------------------------
@@ -166,37 +164,52 @@ void TCanvas::SetHandle(HDC dc) {
   FHandle = dc;
 }
 
-// Selects the current pen, brush and font into the DC before a drawing call; they stay selected
-// until the next call or until the canvas lets go of the DC, when the DC's own objects go back.
-// Windows refuses to delete an object that is selected into a DC (it would stay allocated for
-// good), so a pen, brush or font that changes keeps its old object alive until the canvas has
-// selected the new one in its place (Retire and FreeStale).
-void TCanvas::Select() {
+namespace {
+// Selects the object into the DC unless the canvas has it selected there already; the DC's own
+// object, replaced the first time, is kept for Unbind.
+template <class TSelected>
+void SelectOnce(HDC dc, HGDIOBJ object, TSelected& selected) {
+  if (object == selected.Current) return;
+  HGDIOBJ previous = SelectObject(dc, object);
+  if (!selected.Saved) selected.Saved = previous;
+  selected.Current = object;
+}
+}  // namespace
+
+// Each drawing call selects only what it draws with: the pen for lines, the brush for fills, the
+// font for text, nothing for copies. What it selects stays selected until the canvas lets go of
+// the DC, when the DC's own objects go back. A brush or font that changes keeps its old object
+// alive until the canvas has selected the new one in its place (TGdiHandle::FreeRetired); pens
+// are kept for good.
+void TCanvas::SelectPen() {
   RequireDC(FHandle);
-  HGDIOBJ pen = SelectObject(FHandle, FPen.Handle());
-  HGDIOBJ brush = SelectObject(FHandle, FBrush.Handle());
-  HGDIOBJ font = SelectObject(FHandle, FFont.Handle());
-  if (!FSavedPen) FSavedPen = pen;
-  if (!FSavedBrush) FSavedBrush = brush;
-  if (!FSavedFont) FSavedFont = font;
-  FPen.FreeStale();
-  FBrush.FreeStale();
-  FFont.FreeStale();
+  SelectOnce(FHandle, FPen.Handle(), FPenSelected);
+}
+
+void TCanvas::SelectBrush() {
+  RequireDC(FHandle);
+  SelectOnce(FHandle, FBrush.Handle(), FBrushSelected);
+  FBrush.FHandle.FreeRetired();
+}
+
+void TCanvas::SelectFont() {
+  RequireDC(FHandle);
+  SelectOnce(FHandle, FFont.Handle(), FFontSelected);
+  FFont.FHandle.FreeRetired();
 }
 
 void TCanvas::Unbind() {
   if (!FHandle) return;
-  if (FSavedPen) SelectObject(FHandle, static_cast<HGDIOBJ>(FSavedPen));
-  if (FSavedBrush) SelectObject(FHandle, static_cast<HGDIOBJ>(FSavedBrush));
-  if (FSavedFont) SelectObject(FHandle, static_cast<HGDIOBJ>(FSavedFont));
-  FSavedPen = FSavedBrush = FSavedFont = nullptr;
-  FPen.FreeStale();
-  FBrush.FreeStale();
-  FFont.FreeStale();
+  for (TSelected* selected : {&FPenSelected, &FBrushSelected, &FFontSelected}) {
+    if (selected->Saved) SelectObject(FHandle, static_cast<HGDIOBJ>(selected->Saved));
+    *selected = TSelected{};
+  }
+  FBrush.FHandle.FreeRetired();
+  FFont.FHandle.FreeRetired();
 }
 
 void TCanvas::FillRect(const TRect& r) {
-  Select();
+  SelectBrush();
   RECT rc{r.Left, r.Top, r.Right, r.Bottom};
   ::FillRect(FHandle, &rc, FBrush.Handle());
 }
@@ -207,14 +220,14 @@ void TCanvas::MoveTo(int x, int y) {
 }
 
 void TCanvas::LineTo(int x, int y) {
-  Select();
+  SelectPen();
   ::LineTo(FHandle, x, y);
 }
 
 void TCanvas::TextOut(int x, int y, const std::string& text) {
   RequireDC(FHandle);
   if (text.empty()) return;  // draws nothing, and needs no font made for it
-  Select();
+  SelectFont();
   SetTextColor(FHandle, ColorToRGB(FFont.Color()));
   if (FBrush.Style() == bsClear) {
     SetBkMode(FHandle, TRANSPARENT);
@@ -228,7 +241,7 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
 
 int TCanvas::TextWidth(const std::string& text) {
   if (text.empty()) return 0;
-  Select();
+  SelectFont();
   SIZE size{};
   const bool measured = GetTextExtentPoint32A(FHandle, text.data(), static_cast<int>(text.size()), &size);
   return measured ? size.cx : 0;
@@ -240,7 +253,7 @@ void TCanvas::Draw(int x, int y, TBitmap& bitmap) {
 }
 
 void TCanvas::CopyRect(const TRect& dest, TBitmap& bitmap, const TRect& source) {
-  Select();
+  RequireDC(FHandle);
   BitBlt(FHandle, dest.Left, dest.Top, dest.Width(), dest.Height(), bitmap.Canvas().Handle(), source.Left, source.Top,
          SRCCOPY);
 }
@@ -319,13 +332,26 @@ void TBitmap::Clear() {
   FWidth = FHeight = FBitCount = 0;
 }
 
-void TBitmap::Create(const std::vector<std::uint8_t>& info, const void* bits, std::size_t bitsSize) {
+void TBitmap::Create(const std::vector<std::uint8_t>& info, std::size_t bitsSize, const void* bits,
+                     const TPackedPicture* packed) {
   HBITMAP handle = nullptr;
   void* dib = nullptr;
   if (!info.empty()) {
     handle =
         CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, &dib, nullptr, 0);
     if (!handle) throw EReadError("Out of GDI resources for a picture");
+    if (packed) {
+      try {
+        InflatePackedRows(*packed, static_cast<std::uint8_t*>(dib));
+      } catch (...) {
+        DeleteObject(handle);
+        throw;
+      }
+    } else if (bits) {
+      std::memcpy(dib, bits, bitsSize);
+    } else {
+      std::memset(dib, 0, bitsSize);
+    }
   }
   Clear();
   if (!handle) return;
@@ -337,21 +363,32 @@ void TBitmap::Create(const std::vector<std::uint8_t>& info, const void* bits, st
   FWidth = h->biWidth;
   FHeight = h->biHeight < 0 ? -h->biHeight : h->biHeight;
   FBitCount = h->biBitCount;
-  if (bits) std::memcpy(FBits, bits, bitsSize);
-  else std::memset(FBits, 0, bitsSize);
 }
 
-void TBitmap::LoadFromBmp(const std::uint8_t* data, std::size_t size) {
-  const TBmpInfo bmp = ParseBmp(data, size);
-  // Keep a plain 40-byte header (later header versions only add colour-space fields) and the
-  // colour table, and copy the rows as they are stored.
+namespace {
+// The DIB header of a checked BMP file's headers: a plain 40-byte header (later header versions
+// only add colour-space fields) and the colour table.
+std::vector<std::uint8_t> DibInfo(const std::uint8_t* data, const TBmpInfo& bmp) {
   std::vector<std::uint8_t> info(data + bmp.InfoOffset, data + bmp.InfoOffset + sizeof(BITMAPINFOHEADER));
   info.resize(sizeof(BITMAPINFOHEADER) + 4 * bmp.PaletteCount);
   reinterpret_cast<BITMAPINFOHEADER*>(info.data())->biSize = sizeof(BITMAPINFOHEADER);
   reinterpret_cast<BITMAPINFOHEADER*>(info.data())->biClrUsed = static_cast<DWORD>(bmp.PaletteCount);
   std::copy(data + bmp.PaletteOffset, data + bmp.PaletteOffset + 4 * bmp.PaletteCount,
             info.begin() + sizeof(BITMAPINFOHEADER));
-  Create(info, data + bmp.BitsOffset, bmp.Stride * bmp.Height);
+  return info;
+}
+}  // namespace
+
+void TBitmap::LoadFromBmp(const std::uint8_t* data, std::size_t size) {
+  // The section's rows are laid out as the file's (the same stride, the same order), so the
+  // rows go straight into it: inflated there from a packed picture, copied from a BMP file.
+  if (IsPackedBmp(data, size)) {
+    const TPackedPicture packed = ReadPackedPicture(data, size);
+    Create(DibInfo(packed.Head, packed.Info), packed.RowsSize(), nullptr, &packed);
+    return;
+  }
+  const TBmpInfo bmp = ParseBmp(data, size);
+  Create(DibInfo(data, bmp), bmp.Stride * bmp.Height, data + bmp.BitsOffset);
 }
 
 void TBitmap::SetSize(int width, int height) {
@@ -366,7 +403,7 @@ void TBitmap::SetSize(int width, int height) {
   h->biHeight = height;
   h->biPlanes = 1;
   h->biBitCount = 24;
-  Create(info, nullptr, static_cast<std::size_t>((width * 3 + 3) & ~3) * height);
+  Create(info, static_cast<std::size_t>((width * 3 + 3) & ~3) * height, nullptr);
 }
 
 void TBitmap::Assign(const TBitmap* other) {
@@ -376,7 +413,7 @@ void TBitmap::Assign(const TBitmap* other) {
     return;
   }
   GdiFlush();  // pending drawing on the other bitmap reaches its pixels first
-  Create(other->FInfo, other->FBits, other->FBitsSize);
+  Create(other->FInfo, other->FBitsSize, other->FBits);
 }
 
 TCanvas& TBitmap::Canvas() {

@@ -1,7 +1,8 @@
 // Drawing: fonts, pens, brushes, bitmaps, and the canvas that draws with them on a device context.
-// Each GDI object has one owner here that deletes it. A canvas keeps its pen, brush and font
-// selected while it is bound to a DC, and leaves the DC as it found it when it lets go; an object
-// replaced meanwhile lives until the canvas has selected its successor.
+// Each GDI object has one owner here that deletes it: a font's and a brush's their TGdiHandle, the
+// pens a cache of one pen a colour. A canvas selects for each drawing call only what that call
+// draws with, keeps it selected while it is bound to the DC, and leaves the DC as it found it when
+// it lets go; an object replaced meanwhile lives until the canvas has selected its successor.
 #pragma once
 
 #include <cstdint>
@@ -65,25 +66,21 @@ private:
   unsigned FStyle = 0;
   TFontPitch FPitch = fpDefault;
   int FPixelsPerInch = 96;
-  HFONT FHandle = nullptr;
-  HFONT FStale = nullptr;  // replaced, possibly still selected by a canvas
+  TGdiHandle<HFONT> FHandle;
   friend class TCanvas;
-  void FreeStale();
 };
 
 class TPen : public TObject {
 public:
-  ~TPen() override;
   TColor Color() const { return FColor; }
-  void SetColor(TColor color);
-  HPEN Handle();  // solid, one pixel wide; owned
+  void SetColor(TColor color) { FColor = color; }
+  // Solid, one pixel wide, of the colour as it resolves now (a system colour is looked up at every
+  // call, so a changed one shows at the next paint). Pens are shared, one a resolved colour, and
+  // live as long as the program; not owned.
+  HPEN Handle() const;
 
 private:
   TColor FColor = clBlack;
-  HPEN FHandle = nullptr;
-  HPEN FStale = nullptr;  // replaced, possibly still selected by a canvas
-  friend class TCanvas;
-  void FreeStale();
 };
 
 enum TBrushStyle : std::uint8_t { bsSolid, bsClear };
@@ -100,13 +97,12 @@ public:
 private:
   TColor FColor = clWhite;
   TBrushStyle FStyle = bsSolid;
-  HBRUSH FHandle = nullptr;
-  HBRUSH FStale = nullptr;  // replaced, possibly still selected by a canvas
+  TGdiHandle<HBRUSH> FHandle;
   friend class TCanvas;
-  void FreeStale();
 };
 
 class TBitmap;
+struct TPackedPicture;
 
 class TCanvas : public TObject {
 public:
@@ -139,15 +135,23 @@ public:
   std::uint32_t Pixel(int x, int y) const;
 
 private:
-  void Select();
+  // Each selects the one object into the DC (nothing when it is selected already). While the
+  // canvas is bound, it alone selects pens, brushes and fonts into the DC.
+  void SelectPen();
+  void SelectBrush();
+  void SelectFont();
   void Unbind();
   HDC FHandle = nullptr;
   TPen FPen;
   TBrush FBrush;
   TFont FFont;
-  void* FSavedPen = nullptr;
-  void* FSavedBrush = nullptr;
-  void* FSavedFont = nullptr;
+  // Of each kind: what the canvas has selected into the DC, and the DC's own object that it
+  // replaced, selected back when the canvas lets go.
+  struct TSelected {
+    void* Current = nullptr;
+    void* Saved = nullptr;
+  };
+  TSelected FPenSelected, FBrushSelected, FFontSelected;
 };
 
 // A canvas drawing on a DC for one block, and let go of it at the end.
@@ -177,9 +181,11 @@ public:
   bool Empty() const { return FWidth == 0 || FHeight == 0; }
   int BitCount() const { return FBitCount; }
 
-  // Replaces the picture with a complete BMP file. Throws EReadError when it is damaged.
+  // Replaces the picture with a complete BMP file, or with a packed one (PackedBmp.h), whose rows
+  // are inflated straight into the new picture's pixels. Throws EReadError when it is damaged;
+  // the picture then stays as it was.
   void LoadFromBmp(const std::uint8_t* data, std::size_t size);
-  void LoadFromBmp(const std::vector<std::uint8_t>& file) { LoadFromBmp(file.data(), file.size()); }
+  void LoadFromBmp(std::span<const std::uint8_t> file) { LoadFromBmp(file.data(), file.size()); }
   // A new 24-bit picture of the given size, filled with black; 0 x 0 empties it.
   void SetSize(int width, int height);
   // Copies the other bitmap's picture; nullptr empties this one.
@@ -194,7 +200,11 @@ public:
 
 private:
   void Clear();
-  void Create(const std::vector<std::uint8_t>& info, const void* bits, std::size_t bitsSize);
+  // A new DIB section of the header (and colour table) in `info`, its bitsSize bytes of pixels
+  // inflated from the packed picture, else copied from `bits`, else black; a damaged packed
+  // picture leaves the picture as it was. Empty `info` empties it.
+  void Create(const std::vector<std::uint8_t>& info, std::size_t bitsSize, const void* bits,
+              const TPackedPicture* packed = nullptr);
   int FWidth = 0, FHeight = 0, FBitCount = 0;
   std::vector<std::uint8_t> FInfo;  // BITMAPINFOHEADER and colour table
   HBITMAP FHandle = nullptr;

@@ -92,11 +92,8 @@ TCloseEvent TLayoutContext::CloseHandler(const TLayoutValue& v) const {
   return it->second;
 }
 
-std::vector<std::uint8_t> TLayoutContext::Picture(const TLayoutValue& v) const {
-  if (v.Kind == TLayoutValue::vkBinary) {
-    const std::span<const std::uint8_t> bmp = PictureDataBmp(v.Bytes);
-    return std::vector<std::uint8_t>(bmp.begin(), bmp.end());
-  }
+std::span<const std::uint8_t> TLayoutContext::Picture(const TLayoutValue& v) const {
+  if (v.Kind == TLayoutValue::vkBinary) return PictureDataBmp(v.Bytes);
   if (v.Kind != TLayoutValue::vkFile) throw EReadError("Binary data expected" + Found(v));
   if (!ReadFile) throw EReadError("No files to read " + v.Text + " from");
   return ReadFile(v.Text);

@@ -20,17 +20,19 @@ class TComponent;
 // What a layout needs from the form it is read into.
 class TLayoutContext {
 public:
-  // Reads a picture file named by a `file '...'` value: the complete file.
-  std::function<std::vector<std::uint8_t>(const std::string& name)> ReadFile;
+  // Reads a picture file named by a `file '...'` value: its bytes as they are stored (a BMP file
+  // or a packed picture), valid while the layout is read.
+  std::function<std::span<const std::uint8_t>(const std::string& name)> ReadFile;
   std::map<std::string, TNotifyEvent> NotifyHandlers;
   std::map<std::string, TCloseEvent> CloseHandlers;
   std::map<std::string, const TClassInfo*> Classes;
 
   TNotifyEvent NotifyHandler(const TLayoutValue& value) const;
   TCloseEvent CloseHandler(const TLayoutValue& value) const;
-  // A picture property's BMP file: a file named by a `file '...'` value, as it is read, or
-  // spelled out as a 32-bit byte count followed by the file (the count is checked).
-  std::vector<std::uint8_t> Picture(const TLayoutValue& value) const;
+  // A picture property's bytes: a file named by a `file '...'` value, as it is read, or spelled
+  // out as a 32-bit byte count followed by the file (the count is checked; the bytes are the
+  // value's own).
+  std::span<const std::uint8_t> Picture(const TLayoutValue& value) const;
 };
 
 std::int32_t AsInteger(const TLayoutValue& value);

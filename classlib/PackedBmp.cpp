@@ -77,62 +77,80 @@ std::size_t PackedBmpSize(const std::uint8_t* data, std::size_t size) {
   return bmpSize;
 }
 
-void UnpackBmp(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out) {
+TPackedPicture ReadPackedPicture(const std::uint8_t* data, std::size_t size) {
   const std::size_t bmpSize = PackedBmpSize(data, size);
   const std::size_t headerSize = Le32(data + 8);
   if (headerSize > bmpSize || headerSize > size - kFixedHeader)
     Bad("header of " + std::to_string(headerSize) + " bytes does not fit");
-  // One allocation for everything: the file, and past its end the filter bytes (a row has one,
-  // and no BMP has more than kMaxBmpSide rows). Capacity that is never written costs nothing.
-  out.clear();
-  out.reserve(bmpSize + kMaxBmpSide);
-  out.assign(data + kFixedHeader, data + kFixedHeader + headerSize);
-  out.resize(bmpSize);
+  TPackedPicture picture;
+  picture.Head = data + kFixedHeader;
   // The headers are checked as any BMP's are before a byte is inflated: with the size, they fix
   // how many rows of how many bytes follow.
-  const TPackedRows rows = PackedRowsOf(out.data(), out.size());
-  if (rows.Offset != headerSize || rows.End() != bmpSize) {
-    out.clear();
-    Bad("the rows do not end the picture");
-  }
-  const std::size_t pixels = rows.Stride * rows.Count;
-  std::vector<std::uint8_t> filters(rows.Count);
+  picture.Info = ParseBmpHeaders(picture.Head, headerSize, bmpSize);
+  if (picture.Info.BitsOffset != headerSize || picture.FileSize() != bmpSize) Bad("the rows do not end the picture");
+  picture.Stream = picture.Head + headerSize;
+  picture.StreamSize = size - kFixedHeader - headerSize;
+  picture.Distance = static_cast<std::size_t>(picture.Info.BitCount >= 8 ? picture.Info.BitCount / 8 : 1);
+  return picture;
+}
+
+void InflatePackedRows(const TPackedPicture& picture, std::uint8_t* rows, TPackedRowSink sink, void* context) {
+  const std::size_t count = static_cast<std::size_t>(picture.Info.Height), stride = picture.Info.Stride;
+  // The stream holds the rows, then one filter byte a row (at most kMaxBmpSide of them). The rows
+  // inflate straight into their place; only the filter bytes need a buffer of their own.
+  std::vector<std::uint8_t> filters(count);
+  struct TPiece {
+    std::uint8_t* Bytes;
+    std::size_t Size;
+  };
+  const TPiece pieces[2] = {{rows, picture.RowsSize()}, {filters.data(), count}};
 
   z_stream z{};
   if (inflateInit(&z) != Z_OK) Bad("cannot start inflating");
-  z.next_in = const_cast<Bytef*>(data + kFixedHeader + headerSize);
-  z.avail_in = static_cast<uInt>(size - kFixedHeader - headerSize);
-  // One call with the whole output in one piece: zlib then needs no window of its own. The
-  // output is the rows, in their place in the file, then the filter bytes.
-  out.resize(bmpSize + rows.Count);
-  z.next_out = out.data() + headerSize;
-  z.avail_out = static_cast<uInt>(pixels + rows.Count);
-  const int status = inflate(&z, Z_FINISH);
-  const uInt leftIn = z.avail_in, leftOut = z.avail_out;
+  z.next_in = const_cast<Bytef*>(picture.Stream);
+  z.avail_in = static_cast<uInt>(picture.StreamSize);
+  int status = Z_OK;
+  std::size_t leftOut = 0;  // bytes of the rows and filters that the stream did not fill
+  for (const TPiece& piece : pieces) {
+    if (status != Z_OK) {
+      leftOut += piece.Size;
+      continue;
+    }
+    z.next_out = piece.Bytes;
+    z.avail_out = static_cast<uInt>(piece.Size);
+    const bool last = &piece == &pieces[1];
+    status = inflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+    // Without Z_FINISH, input that runs out before the piece is full is no error to zlib.
+    if (status == Z_OK && z.avail_out != 0) status = Z_BUF_ERROR;
+    leftOut += z.avail_out;
+  }
+  const uInt leftIn = z.avail_in;
   inflateEnd(&z);
-  if (status != Z_STREAM_END) {
-    out.clear();
+  if (status != Z_STREAM_END)
     Bad(status == Z_BUF_ERROR && leftOut == 0  ? "more data than the picture holds"
         : leftIn == 0 && status == Z_BUF_ERROR ? "data cut short"
                                                : "damaged compressed data");
+  if (leftOut != 0) Bad("data cut short: " + std::to_string(leftOut) + " bytes missing");
+  if (leftIn != 0) Bad(std::to_string(leftIn) + " bytes after the compressed data");
+
+  // Row by row, in the file's order: undo the filter against the row before (already finished),
+  // then hand the row over.
+  for (std::size_t r = 0; r < count; ++r) {
+    if (filters[r] >= kFilterCount) Bad("unknown filter " + std::to_string(filters[r]) + " on row " + std::to_string(r));
+    std::uint8_t* row = rows + r * stride;
+    Unfilter(filters[r], row, r ? row - stride : nullptr, stride, picture.Distance);
+    if (sink) sink(context, r, row);
   }
-  if (leftOut != 0) {
+}
+
+void UnpackBmp(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out) {
+  const TPackedPicture picture = ReadPackedPicture(data, size);
+  out.assign(picture.Head, picture.Head + picture.Info.BitsOffset);
+  out.resize(picture.FileSize());
+  try {
+    InflatePackedRows(picture, out.data() + picture.Info.BitsOffset);
+  } catch (const EReadError&) {
     out.clear();
-    Bad("data cut short: " + std::to_string(leftOut) + " bytes missing");
-  }
-  if (leftIn != 0) {
-    out.clear();
-    Bad(std::to_string(leftIn) + " bytes after the compressed data");
-  }
-  std::copy(out.begin() + static_cast<std::ptrdiff_t>(bmpSize), out.end(), filters.begin());
-  out.resize(bmpSize);
-  std::uint8_t* base = out.data() + headerSize;
-  for (std::size_t r = 0; r < rows.Count; ++r) {
-    if (filters[r] >= kFilterCount) {
-      out.clear();
-      Bad("unknown filter " + std::to_string(filters[r]) + " on row " + std::to_string(r));
-    }
-    Unfilter(filters[r], base + r * rows.Stride, r ? base + (r - 1) * rows.Stride : nullptr, rows.Stride,
-             rows.Distance);
+    throw;
   }
 }

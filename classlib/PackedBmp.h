@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "BmpFile.h"
+
 // The packed form's signature, and the size of its fixed fields (signature and the two sizes).
 constexpr std::uint8_t kPackedBmpMagic[4] = {'P', 'B', 'M', '1'};
 constexpr std::size_t kPackedBmpFixedHeader = 12;
@@ -41,6 +43,34 @@ bool IsPackedBmp(const std::uint8_t* data, std::size_t size);
 // The size of the BMP file that packed data unpacks to (checked against kMaxUnpackedBmp).
 // Throws EReadError when the data is not a packed picture.
 std::size_t PackedBmpSize(const std::uint8_t* data, std::size_t size);
+
+// A packed picture whose fixed fields and BMP headers are checked: the headers as ParseBmp checks
+// a whole file of the stored size, with the rows ending the file. Nothing is inflated yet.
+struct TPackedPicture {
+  TBmpInfo Info;
+  const std::uint8_t* Head;  // the BMP bytes before the rows (Info.BitsOffset of them)
+  const std::uint8_t* Stream;  // the zlib stream of the filtered rows and their filter bytes
+  std::size_t StreamSize;
+  std::size_t Distance;  // the filter distance: bytes of one pixel, 1 below 8 bits a pixel
+  std::size_t RowsSize() const { return Info.Stride * static_cast<std::size_t>(Info.Height); }
+  std::size_t FileSize() const { return Info.BitsOffset + RowsSize(); }
+};
+// Throws EReadError naming the fault when the data is not a packed picture or its headers are
+// damaged.
+TPackedPicture ReadPackedPicture(const std::uint8_t* data, std::size_t size);
+
+// Receives each row once it is finished (its filter undone), in the order the file stores the rows:
+// its index there and its bytes (Info.Stride of them). The sink reads them and leaves them as they
+// are: the next row's filter is undone against them.
+using TPackedRowSink = void (*)(void* context, std::size_t index, std::uint8_t* row);
+
+// Inflates the rows of a packed picture into `rows` (RowsSize() bytes: the rows as the file
+// stores them, e.g. a DIB section's bits) and undoes their filters there, row by row, handing each
+// finished row to the sink when there is one. Needs no buffer beyond zlib's window and one filter
+// byte a row. Throws EReadError naming the fault for damaged data; never reads or writes out of
+// bounds (the rows may be left half written).
+void InflatePackedRows(const TPackedPicture& picture, std::uint8_t* rows, TPackedRowSink sink = nullptr,
+                       void* context = nullptr);
 
 // Unpacks into `out`, which becomes the complete BMP file. Throws EReadError naming the fault for
 // damaged data; never reads or writes out of bounds.

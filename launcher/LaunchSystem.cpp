@@ -102,7 +102,14 @@ void StartThroughElevationPrompt(const std::string& program, const std::string& 
   info.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
   info.lpDirectory = directory.empty() ? nullptr : directory.c_str();
   info.nShow = show;
-  ShellExecuteExA(&info);
+  // The shell is loaded for this call only, rather than imported: the prompt is rare, and shell32
+  // (with the libraries it loads in turn) would otherwise be loaded at every start. It stays
+  // loaded afterwards, as the shell may go on with the call on threads of its own. LoadLibraryA,
+  // GetProcAddress and ShellExecuteExA are in Windows 95 and NT 4.0.
+  using TShellExecuteEx = BOOL(WINAPI*)(SHELLEXECUTEINFOA*);
+  HMODULE shell = LoadLibraryA("shell32.dll");
+  FARPROC address = shell ? GetProcAddress(shell, "ShellExecuteExA") : nullptr;
+  if (const auto execute = reinterpret_cast<TShellExecuteEx>(reinterpret_cast<void*>(address))) execute(&info);
 }
 
 }  // namespace

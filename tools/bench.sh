@@ -13,7 +13,7 @@ bash tools/install-deps.sh
 cmake --preset i686 >/dev/null
 cmake --build --preset i686 >/dev/null
 cmake --preset x64 >/dev/null
-cmake --build --preset x64 --target launcher launcher_bench >/dev/null
+cmake --build --preset x64 --target launcher launcher_bench bench_floor >/dev/null
 
 echo "== sizes"
 # Debian's python3, which has the pefile module (tools/install-deps.sh), not another one on PATH.
@@ -21,10 +21,11 @@ echo "== sizes"
 echo "== where the bytes of launcher.exe (i686) go"
 python3 bench/size_breakdown.py build/i686/launcher.map 12
 
-echo "== start and repaints (x86_64 build under Wine, medians of $runs runs)"
+echo "== start, repaints and memory (x86_64 build under Wine, medians of $runs runs)"
 source tools/wine-env.sh build/x64
 wine_prefix_ready "$WINEPREFIX"
 # Wine's output goes to a file, never a pipe (its server would keep the pipe open).
 out="build/x64/bench-output.txt"
-xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" wine build/x64/bench/launcher_bench.exe "$runs" >"$out" 2>&1 || true
+# The screen is wide enough for the launcher window and the repaint floor side by side.
+xvfb-run -a -s "-screen 0 1280x600x24 -nolisten tcp" wine build/x64/bench/launcher_bench.exe "$runs" >"$out" 2>&1 || true
 grep -v '^X connection' "$out"

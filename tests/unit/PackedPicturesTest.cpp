@@ -6,7 +6,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,8 +49,12 @@ TEST_P(StoredPicture, IsPackedAndReadsBackAsTheFileOfResourcesBitForBit) {
   ASSERT_TRUE(IsPackedBmp(stored.data(), stored.size()));
   EXPECT_LT(stored.size(), original.size() / 2);
 
-  const std::vector<std::uint8_t> read = ResourceLayout("TSTARTFORM").ReadFile(file);
-  EXPECT_TRUE(read == original) << file << " differs from the file of resources/";
+  // The layout reads the file as it is stored, and a bitmap inflates it.
+  const std::span<const std::uint8_t> read = ResourceLayout("TSTARTFORM").ReadFile(file);
+  ASSERT_TRUE(std::equal(read.begin(), read.end(), stored.begin(), stored.end()));
+  std::vector<std::uint8_t> unpacked;
+  UnpackBmp(read.data(), read.size(), unpacked);
+  EXPECT_TRUE(unpacked == original) << file << " differs from the file of resources/";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -61,12 +67,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StoredPicture, TheWindowShowsTheUnpackedPixels) {
   // The same pixels reach the bitmaps that the window draws: the background picture's and a
   // glyph's pixels against the BMP files' own rows.
+  // Every pixel is compared, each picture's rows having been inflated straight into its bitmap.
   const auto form = LoadLauncherWindow();
   const std::vector<std::uint8_t> background = RawResource("RAW_background.bmp");
   ASSERT_FALSE(background.empty());
-  for (POINT p : {POINT{0, 0}, POINT{599, 449}, POINT{377, 228}, POINT{130, 90}, POINT{30, 420}})
-    EXPECT_EQ(form->BackgroundImage->Picture()->Pixel(p.x, p.y), RawPixel(background, 600, 450, p.x, p.y))
-        << p.x << "," << p.y;
+  TBitmap& picture = *form->BackgroundImage->Picture();
+  ASSERT_EQ(picture.Width(), 600);
+  ASSERT_EQ(picture.Height(), 450);
+  int differingBackground = 0;
+  for (int y = 0; y < 450; ++y)
+    for (int x = 0; x < 600; ++x) differingBackground += picture.Pixel(x, y) != RawPixel(background, 600, 450, x, y);
+  EXPECT_EQ(differingBackground, 0) << "pixels unlike background.bmp";
   // Each button shows its own picture. Every glyph pixel is compared: the five pictures share
   // their tile, and differ only in their lettering.
   const std::pair<THighlightButton*, const char*> glyphs[] = {
@@ -99,7 +110,7 @@ TEST(StoredPicture, SpelledOutInTheLayoutItReadsAsTheFile) {
   const std::string file = "file 'glyph-exit.bmp'";
   ASSERT_NE(source.Text.find(file), std::string::npos);
   source.Text.replace(source.Text.find(file), file.size(), hex);
-  source.ReadFile = [](const std::string& name) -> std::vector<std::uint8_t> {
+  source.ReadFile = [](const std::string& name) -> std::span<const std::uint8_t> {
     if (name == "glyph-exit.bmp") ADD_FAILURE() << "the spelled-out glyph is read from its file";
     return ResourceLayout("TSTARTFORM").ReadFile(name);
   };
@@ -110,4 +121,33 @@ TEST(StoredPicture, SpelledOutInTheLayoutItReadsAsTheFile) {
   ASSERT_EQ(read.Height(), 73);
   for (POINT p : {POINT{0, 0}, POINT{72, 72}, POINT{36, 50}, POINT{10, 60}})
     EXPECT_EQ(read.Pixel(p.x, p.y), RawPixel(glyph, 73, 73, p.x, p.y)) << p.x << "," << p.y;
+}
+
+TEST(StoredPicture, ADamagedPictureIsReportedWhileInflatingAndTheBitmapStaysAsItWas) {
+  // The rows are inflated into a new picture's section: a fault found there leaves the bitmap
+  // with its picture, and no section behind. Each packed picture is cut short, and has a byte of
+  // its compressed rows changed.
+  const std::vector<std::uint8_t> good = RawResource("RAW_glyph-exit.bmp");
+  std::vector<std::uint8_t> stored = RawResource("glyph-run.bmp");
+  ASSERT_TRUE(IsPackedBmp(stored.data(), stored.size()));
+  TBitmap bitmap;
+  bitmap.LoadFromBmp(good.data(), good.size());
+  std::vector<std::uint8_t> damaged = stored;
+  damaged[damaged.size() / 2] ^= 0x55;
+  const struct {
+    const char* Name;
+    std::span<const std::uint8_t> Bytes;
+  } cases[] = {{"cut short", std::span(stored).first(stored.size() / 2)}, {"changed byte", damaged}};
+  ASSERT_EQ(bitmap.Pixel(0, 0), RawPixel(good, 73, 73, 0, 0));  // its memory DC made before the count
+  const unsigned gdiBefore = GdiObjectCount();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_THROW(bitmap.LoadFromBmp(c.Bytes), EReadError);
+    EXPECT_EQ(GdiObjectCount(), gdiBefore);
+    ASSERT_EQ(bitmap.Width(), 73);
+    int differing = 0;
+    for (int y = 0; y < 73; ++y)
+      for (int x = 0; x < 73; ++x) differing += bitmap.Pixel(x, y) != RawPixel(good, 73, 73, x, y);
+    EXPECT_EQ(differing, 0);
+  }
 }

@@ -193,9 +193,8 @@ TEST_P(DamagedLayout, GivesAnErrorThatNamesTheProblem) {
   if (row.From) source.Text = Replace(source.Text, row.From, row.To);
   if (row.HalvedFile) {
     source.ReadFile = [read = source.ReadFile, name = std::string(row.HalvedFile)](const std::string& file) {
-      auto bytes = read(file);
-      if (file == name) bytes.resize(bytes.size() / 2);
-      return bytes;
+      const std::span<const std::uint8_t> bytes = read(file);
+      return file == name ? bytes.first(bytes.size() / 2) : bytes;
     };
   }
   auto* form = new TStartForm(Application);
@@ -218,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
         TDamagedLayout{"unknown_handler", "OnClick = MTROPClick", "OnClick = MTROPPress",
                        "StartForm.MTROP.OnClick: Unknown handler MTROPPress"},
         TDamagedLayout{"truncated_picture", nullptr, nullptr,
-                       "StartForm.RunButton.Glyph.Data: Bad picture: pixels need", "glyph-run.bmp"},
+                       "StartForm.RunButton.Glyph.Data: Bad packed picture: data cut short", "glyph-run.bmp"},
         TDamagedLayout{"spelled_out_picture_count_too_large", "file 'glyph-exit.bmp'", "{0500000001020304}",
                        "StartForm.ExitButton.Glyph.Data: Bad picture: byte count 5 but 4 bytes follow"},
         TDamagedLayout{"spelled_out_picture_without_count", "file 'glyph-exit.bmp'", "{0102}",

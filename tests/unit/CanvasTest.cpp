@@ -1,0 +1,156 @@
+// The canvas and its pens: which GDI objects each drawing call selects into the device context
+// (only what it draws with), and the pens, one a resolved colour.
+#include <gtest/gtest.h>
+
+#include "CaseName.h"
+
+#include <windows.h>
+
+#include <functional>
+
+#include "Graphics.h"
+
+namespace {
+
+enum TUses : unsigned { kPen = 1, kBrush = 2, kFont = 4 };
+
+struct TCanvasCall {
+  const char* Name;
+  std::function<void(TCanvas&, TBitmap& source)> Call;
+  unsigned Uses;  // the objects the call must select; it must leave the others as the DC had them
+};
+
+class CanvasSelection : public testing::TestWithParam<TCanvasCall> {};
+
+}  // namespace
+
+TEST_P(CanvasSelection, SelectsWhatTheCallDrawsWithAndNothingElse) {
+  const TCanvasCall& c = GetParam();
+  TBitmap target, source;
+  target.SetSize(20, 20);
+  source.SetSize(8, 8);
+  HDC dc = target.Canvas().Handle();
+  const HGDIOBJ ownPen = GetCurrentObject(dc, OBJ_PEN), ownBrush = GetCurrentObject(dc, OBJ_BRUSH),
+                ownFont = GetCurrentObject(dc, OBJ_FONT);
+  TCanvas canvas;
+  canvas.Pen()->SetColor(clRed);
+  canvas.Brush()->SetColor(0xFF0000);  // blue
+  canvas.Font()->SetHeight(-13);
+  canvas.SetHandle(dc);
+  c.Call(canvas, source);
+  const struct {
+    const char* Kind;
+    DWORD Type;
+    TUses Use;
+    HGDIOBJ Own;
+    std::function<HGDIOBJ()> Canvas;
+  } kinds[] = {{"pen", OBJ_PEN, kPen, ownPen, [&] { return canvas.Pen()->Handle(); }},
+               {"brush", OBJ_BRUSH, kBrush, ownBrush, [&] { return canvas.Brush()->Handle(); }},
+               {"font", OBJ_FONT, kFont, ownFont, [&] { return canvas.Font()->Handle(); }}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.Kind);
+    if (c.Uses & k.Use) EXPECT_EQ(GetCurrentObject(dc, k.Type), k.Canvas()) << "not selected";
+    else EXPECT_EQ(GetCurrentObject(dc, k.Type), k.Own) << "selected, though the call does not draw with it";
+  }
+  // Letting go of the DC gives it back its own objects.
+  canvas.SetHandle(nullptr);
+  for (const auto& k : kinds) EXPECT_EQ(GetCurrentObject(dc, k.Type), k.Own) << k.Kind;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, CanvasSelection,
+    testing::Values(
+        TCanvasCall{"fill", [](TCanvas& k, TBitmap&) { k.FillRect(TRect{0, 0, 5, 5}); }, kBrush},
+        TCanvasCall{"line",
+                    [](TCanvas& k, TBitmap&) {
+                      k.MoveTo(0, 0);
+                      k.LineTo(5, 5);
+                    },
+                    kPen},
+        TCanvasCall{"move", [](TCanvas& k, TBitmap&) { k.MoveTo(3, 3); }, 0},
+        TCanvasCall{"frame",
+                    [](TCanvas& k, TBitmap&) {
+                      TRect r{0, 0, 10, 10};
+                      Frame3D(k, r, clBtnHighlight, clBtnShadow, 2);
+                    },
+                    kPen},
+        TCanvasCall{"text", [](TCanvas& k, TBitmap&) { k.TextOut(0, 0, "A"); }, kFont},
+        TCanvasCall{"empty_text", [](TCanvas& k, TBitmap&) { k.TextOut(0, 0, ""); }, 0},
+        TCanvasCall{"measure", [](TCanvas& k, TBitmap&) { k.TextWidth("A"); }, kFont},
+        TCanvasCall{"draw", [](TCanvas& k, TBitmap& s) { k.Draw(2, 2, s); }, 0},
+        TCanvasCall{"copy", [](TCanvas& k, TBitmap& s) { k.CopyRect(TRect{0, 0, 4, 4}, s, TRect{2, 2, 6, 6}); }, 0},
+        TCanvasCall{"brush_copy",
+                    [](TCanvas& k, TBitmap& s) { k.BrushCopy(TRect{0, 0, 4, 4}, s, TRect{0, 0, 4, 4}, 0); }, 0},
+        TCanvasCall{"pixel", [](TCanvas& k, TBitmap&) { k.Pixel(1, 1); }, 0},
+        TCanvasCall{"fill_line_and_text",
+                    [](TCanvas& k, TBitmap&) {
+                      k.FillRect(TRect{0, 0, 5, 5});
+                      k.LineTo(5, 5);
+                      k.TextOut(0, 0, "A");
+                    },
+                    kPen | kBrush | kFont}),
+    CaseName());
+
+namespace {
+
+// While it lives, a system colour has another value; the old one comes back when it ends.
+class TSysColorSwap {
+public:
+  TSysColorSwap(int index, COLORREF value) : FIndex(index), FOld(GetSysColor(index)) {
+    SetSysColors(1, &FIndex, &value);
+  }
+  ~TSysColorSwap() { SetSysColors(1, &FIndex, &FOld); }
+  TSysColorSwap(const TSysColorSwap&) = delete;
+  TSysColorSwap& operator=(const TSysColorSwap&) = delete;
+
+private:
+  int FIndex;
+  COLORREF FOld;
+};
+
+COLORREF PenColour(HPEN pen) {
+  LOGPEN log{};
+  GetObjectA(pen, sizeof log, &log);
+  return log.lopnColor;
+}
+
+// The colour that a line drawn with the pen leaves.
+COLORREF LineColour(const TPen& pen) {
+  TBitmap target;
+  target.SetSize(4, 4);
+  TCanvas& canvas = target.Canvas();
+  canvas.Pen()->SetColor(pen.Color());
+  canvas.MoveTo(0, 1);
+  canvas.LineTo(4, 1);
+  GdiFlush();
+  return canvas.Pixel(1, 1);
+}
+
+}  // namespace
+
+TEST(PenCache, OnePenAResolvedColourAndANewOneWhenTheSystemColourChanges) {
+  TPen shadow, sameName, sameValue, red;
+  shadow.SetColor(clBtnShadow);
+  sameName.SetColor(clBtnShadow);
+  sameValue.SetColor(static_cast<TColor>(GetSysColor(COLOR_BTNSHADOW)));
+  red.SetColor(clRed);
+  const HPEN pen = shadow.Handle();
+  EXPECT_EQ(PenColour(pen), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(shadow.Handle(), pen) << "asked again";
+  EXPECT_EQ(sameName.Handle(), pen);
+  EXPECT_EQ(sameValue.Handle(), pen) << "the colour the system colour resolves to";
+  EXPECT_NE(red.Handle(), pen);
+  EXPECT_EQ(PenColour(red.Handle()), static_cast<COLORREF>(RGB(255, 0, 0)));
+
+  const COLORREF other = GetSysColor(COLOR_BTNSHADOW) ^ 0x204080;
+  {
+    const TSysColorSwap swap(COLOR_BTNSHADOW, other);
+    ASSERT_EQ(GetSysColor(COLOR_BTNSHADOW), other);
+    const HPEN changed = shadow.Handle();
+    EXPECT_NE(changed, pen);
+    EXPECT_EQ(PenColour(changed), other);
+    EXPECT_EQ(LineColour(shadow), other) << "a line in the changed system colour";
+  }
+  EXPECT_EQ(shadow.Handle(), pen) << "the colour back, its pen again";
+  EXPECT_EQ(LineColour(shadow), GetSysColor(COLOR_BTNSHADOW));
+}
