@@ -169,33 +169,16 @@ void TForm::WndProc(TMessage& m) {
   TCustomControl::WndProc(m);
 }
 
-const TClassInfo& TForm::StaticClassInfo() {
-  static const TClassInfo info = [] {
-    // Where the designer placed the form: accepted and ignored, as the launcher centres its window.
-    static constexpr const char* kPositionNames[] = {"poDesigned", "poDefault", "poDefaultPosOnly",
-                                                     "poDefaultSizeOnly", "poScreenCenter"};
-    // clang-format off
-    static constexpr TPropertyInfo kProperties[] = {
-        TForm_PROPERTIES(PUBLISH_PROPERTY, TForm)
-        Published<TPropertyKind::String, &TForm::SetCaption>("Caption"),
-        {"ClientWidth", TPropertyKind::Integer,
-         [](TComponent& c, const TPropertyValue& v) { static_cast<TForm&>(c).FClientWidth = v.Integer; }},
-        {"ClientHeight", TPropertyKind::Integer,
-         [](TComponent& c, const TPropertyValue& v) { static_cast<TForm&>(c).FClientHeight = v.Integer; }},
-        Ignored("Position", TPropertyKind::Enum, kPositionNames),
-        Ignored("Scaled", TPropertyKind::Boolean),
-        Ignored("PixelsPerInch", TPropertyKind::Integer),
-        Ignored("TextHeight", TPropertyKind::Integer),
-    };
-    // clang-format on
-    TClassInfo i;
-    i.Name = "TForm";
-    i.Parent = &TCustomControl::StaticClassInfo();
-    i.Properties = kProperties;
-    return i;
-  }();
-  return info;
-}
+// Position, Scaled, PixelsPerInch and TextHeight are stored settings that the launcher does not use.
+DESCRIBE_CLASS(TForm, TCustomControl, Refused,
+               TForm_PROPERTIES(PUBLISH_PROPERTY, TForm)
+               Property<TPropertyKind::String, &TForm::SetCaption>("Caption"),
+               Property<TPropertyKind::Integer, &TForm::FClientWidth>("ClientWidth"),
+               Property<TPropertyKind::Integer, &TForm::FClientHeight>("ClientHeight"),
+               Property<TPropertyKind::Enum, Ignored<TPosition>>("Position"),
+               Property<TPropertyKind::Boolean, Ignored<bool>>("Scaled"),
+               Property<TPropertyKind::Integer, Ignored<int>>("PixelsPerInch"),
+               Property<TPropertyKind::Integer, Ignored<int>>("TextHeight"));
 
 // --- TApplication ---------------------------------------------------------------------------
 

@@ -19,6 +19,12 @@ constexpr std::span<const char* const> ValueNames(const TFormBorderStyle*) {
   return EnumNames<bsSizeToolWin>(kFormBorderStyleNames);
 }
 
+// Where the designer placed a form: stored, and ignored, as the launcher centres its window.
+enum TPosition : std::uint8_t { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter };
+inline constexpr const char* kPositionNames[] = {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly",
+                                                 "poScreenCenter"};
+constexpr std::span<const char* const> ValueNames(const TPosition*) { return EnumNames<poScreenCenter>(kPositionNames); }
+
 // Where a form's stored layout comes from: its text, and how to read the picture files it names.
 struct TLayoutSource {
   std::string Text;
@@ -32,6 +38,7 @@ TLayoutSource ResourceLayout(const std::string& name);
 
 class TForm : public TCustomControl {
 public:
+  CLASS_INFO(TForm);
   explicit TForm(TComponent* owner);
   ~TForm() override;
 
@@ -40,9 +47,8 @@ public:
   void Load();
   void Load(const TLayoutSource& source);
 
-  // BorderStyle(), SetBorderStyle(); Color(), SetColor(); OnCreate(), SetOnCreate(); OnPaint(),
-  // SetOnPaint(); OnClose(), SetOnClose(). The stored layout also gives Caption, and ClientWidth
-  // and ClientHeight, which Load applies last.
+  // The stored layout also gives Caption, and ClientWidth and ClientHeight, which Load applies
+  // last.
 #define TForm_PROPERTIES(P, C)                                  \
   P(C, Enum, TFormBorderStyle, BorderStyle, bsSizeable, Stored) \
   P(C, Color, TColor, Color, clBtnFace, Invalidate)             \
@@ -61,9 +67,6 @@ public:
   void Close();
 
   void WndProc(TMessage& message) override;
-
-  static const TClassInfo& StaticClassInfo();
-  const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
 protected:
   void CreateParams(TWindowParams& params) override;

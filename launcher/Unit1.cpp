@@ -10,15 +10,7 @@ TStartForm* StartForm = nullptr;
 
 TStartForm::TStartForm(TComponent* owner) : TForm(owner) {}
 
-const TClassInfo& TStartForm::StaticClassInfo() {
-  static const TClassInfo info = [] {
-    TClassInfo i;
-    i.Name = "TStartForm";
-    i.Parent = &TForm::StaticClassInfo();
-    return i;
-  }();
-  return info;
-}
+DESCRIBE_CLASS(TStartForm, TForm, Refused);
 
 void TStartForm::FormCreate(TObject*) {
   // Open both media devices. Each open stands alone, so that either device may be missing
