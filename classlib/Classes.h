@@ -64,6 +64,7 @@ struct TStep;
 template <class C, class R>
 struct TStep<R (C::*)()> {
   using Class = C;
+  using Value = void;
   static constexpr bool kGivesObject = true;
 };
 template <class C, class R>
@@ -92,6 +93,9 @@ template <auto... Path>
 using TFirstStep = TStep<std::tuple_element_t<0, std::tuple<decltype(Path)...>>>;
 template <auto... Path>
 using TLastStep = TStep<std::tuple_element_t<sizeof...(Path) - 1, std::tuple<decltype(Path)...>>>;
+
+// Not a constant expression: named in the compiler's message for a property without value names.
+void AnEnumerationOrSetNeedsItsValueNames();
 
 // Whether a value of type A can hold the kind.
 template <TPropertyKind Kind, class A>
@@ -125,16 +129,13 @@ decltype(auto) ValueAs(const TPropertyValue& value) {
 // Follows the path from the object and stores the value at its end.
 template <TPropertyKind Kind, class Object, auto Step, auto... Rest>
 void Store(Object& object, const TPropertyValue& value) {
-  using S = TStep<decltype(Step)>;
   if constexpr (sizeof...(Rest) > 0) {
-    static_assert(S::kGivesObject, "every step but the last gives a sub-object");
     auto&& next = (object.*Step)();
     if constexpr (std::is_pointer_v<std::remove_reference_t<decltype(next)>>)
       Store<Kind, std::remove_pointer_t<std::remove_reference_t<decltype(next)>>, Rest...>(*next, value);
     else Store<Kind, std::remove_reference_t<decltype(next)>, Rest...>(next, value);
   } else {
-    static_assert(!S::kGivesObject, "the last step is a setter, a field or Ignored");
-    using A = typename S::Value;
+    using A = typename TStep<decltype(Step)>::Value;
     if constexpr (std::is_member_function_pointer_v<decltype(Step)>) (object.*Step)(ValueAs<Kind, A>(value));
     else if constexpr (std::is_member_object_pointer_v<decltype(Step)>) object.*Step = ValueAs<Kind, A>(value);
     else Step(object, ValueAs<Kind, A>(value));
@@ -175,16 +176,23 @@ constexpr auto Setter(void (C::*setter)(A)) {
 // value names declared for its type (ValueNames), or the names given for a set held in a plain
 // unsigned: ValueNamesOf<TFontStyle>().
 template <TPropertyKind Kind, auto... Path>
-consteval TPropertyInfo Property(
-    const char* name,
-    std::span<const char* const> names = ValueNamesOf<typename PropertyWriting::TLastStep<Path...>::Value>()) {
-  using A = typename PropertyWriting::TLastStep<Path...>::Value;
+consteval TPropertyInfo Property(const char* name, std::span<const char* const> names) {
+  using Last = PropertyWriting::TLastStep<Path...>;
   static_assert(std::is_base_of_v<TComponent, typename PropertyWriting::TFirstStep<Path...>::Class>,
                 "the path starts at a component class");
-  static_assert(PropertyWriting::Takes<Kind, A>(), "the path's last step does not take this kind of value");
+  static_assert(!Last::kGivesObject, "the path ends in a setter, a field or Ignored");
+  static_assert(PropertyWriting::Takes<Kind, typename Last::Value>(),
+                "the path's last step does not take this kind of value");
   if ((Kind == TPropertyKind::Enum || Kind == TPropertyKind::Set) && names.empty())
-    throw "an enumeration or set property needs its value names";
+    PropertyWriting::AnEnumerationOrSetNeedsItsValueNames();
   return {name, Kind, &PropertyWriting::Write<Kind, Path...>, names};
+}
+template <TPropertyKind Kind, auto... Path>
+consteval TPropertyInfo Property(const char* name) {
+  using A = typename PropertyWriting::TLastStep<Path...>::Value;
+  static_assert((Kind != TPropertyKind::Enum && Kind != TPropertyKind::Set) || !ValueNamesOf<A>().empty(),
+                "an enumeration or set needs the value names of its type (ValueNames), or names given");
+  return Property<Kind, Path...>(name, ValueNamesOf<A>());
 }
 
 // Property lists. A class names the published values that it stores itself once, one P(...)

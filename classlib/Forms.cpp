@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <vector>
 
 TApplication* Application = nullptr;
 
@@ -244,6 +245,37 @@ void TApplication::Run() {
 }
 
 void TApplication::Terminate() { PostQuitMessage(0); }
+
+// The moves at the front of this thread's input are merged as the system's own queue merges moves:
+// into the next move, never across other pointer input. A program start can take seconds (a program
+// read from a CD), and the input that came meanwhile waits in the queue. Among it may be the move
+// that a control's release of the pointer capture made (a clicked button's): Windows makes that
+// move when it is read, at the pointer's place then, but Wine queues it at once, at the release
+// point, and read now it would give the clicked button its hover capture back, so that the next
+// move went to that button instead of the one under the pointer. Of the moves at the front, the one
+// kept is the last one at the place of what comes next (the next pointer message's point, or the
+// pointer's place now when nothing follows); a move right before a press or release is never
+// dropped, since the button under it must be lit for the press to count. A run that ends the queue
+// away from the pointer is dropped: a later move will say where the pointer went. The kept move
+// goes back as a posted message, which GetMessage and PeekMessage hand out before any input
+// message, so it still comes before the pointer input that followed it.
+void TApplication::MergeQueuedMoves() {
+  MSG message;
+  // Takes in the input that came meanwhile, so that the pointer's place below is its latest.
+  PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_NOYIELD);
+  std::vector<MSG> moves;
+  while (PeekMessageA(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE | PM_NOYIELD) &&
+         message.message == WM_MOUSEMOVE && PeekMessageA(&message, nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE | PM_NOYIELD))
+    moves.push_back(message);
+  if (moves.empty()) return;
+  const bool followed = PeekMessageA(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE | PM_NOYIELD) != 0;
+  POINT next = message.pt;
+  if (!followed && !GetCursorPos(&next)) next = moves.back().pt;
+  const MSG* kept = followed ? &moves.back() : nullptr;
+  for (const MSG& move : moves)
+    if (move.pt.x == next.x && move.pt.y == next.y) kept = &move;
+  if (kept) PostMessageA(kept->hwnd, kept->message, kept->wParam, kept->lParam);
+}
 
 void TApplication::HandleException(const std::exception& error) {
   // A message box disables only its owner, the application window; the launcher window and any

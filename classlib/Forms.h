@@ -131,6 +131,7 @@ public:
   // Runs once; the destructor runs it too.
   void Shutdown();
 
+  // Nothing to prepare here; kept because the program's design starts with it (Launcher.cpp).
   void Initialize() {}
   HWND Handle() const { return FHandle; }
   const std::string& Title() const { return FTitle; }
@@ -158,6 +159,10 @@ public:
   void Run();
   // Asks the loop to end: posts the quit message.
   void Terminate();
+  // After a call that held the thread for a while (a program start), merges the pointer moves
+  // that wait at the front of the loop's input, so that a stale move cannot light a control that
+  // the pointer has left (Forms.cpp says how).
+  void MergeQueuedMoves();
   // The error box: cancels any pointer capture, then shows the error's message in a modal box
   // owned by the application window, captioned with the title, with OK and the stop icon. While
   // it is open the program's other windows are disabled; they are enabled again after it.

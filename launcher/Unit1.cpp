@@ -54,6 +54,8 @@ void TStartForm::ExitButtonClick(TObject*) {
   Close();
 }
 
+// The click sound of every button, not only Exit's: the stored layout names this one handler as
+// the OnMousePress of all five buttons, and the name stays as the layout spells it.
 void TStartForm::ExitButtonMousePress(TObject*) { PlayClickSound(); }
 
 // Starts the click and returns at once. A press while the click still sounds lets it go on
