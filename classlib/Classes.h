@@ -1,7 +1,8 @@
 // Components, ownership, and the class information that lets a stored layout create components
-// and set their published properties by name (the stand-in for run-time type information). A
-// property is described by the kind of value it takes and the setter that writes it; turning
-// stored text into such a value is the layout reader's part (LayoutReader.h), built on this.
+// and set their published properties by name (the stand-in for run-time type information). Each
+// class declares its information once (CLASS_INFO, DESCRIBE_CLASS); a property is described by
+// the kind of value it takes and the path to the setter or field that takes it; turning stored
+// text into such a value is the layout reader's part (LayoutReader.h), built on this.
 #pragma once
 
 #include <cstddef>
