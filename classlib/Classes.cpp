@@ -64,15 +64,4 @@ TComponent* TComponent::FindComponent(const std::string& name) const {
   return nullptr;
 }
 
-const TClassInfo& TComponent::StaticClassInfo() {
-  static const TClassInfo info = [] {
-    static constexpr TPropertyInfo kProperties[] = {
-        TComponent_PROPERTIES(PUBLISH_PROPERTY, TComponent)
-    };
-    TClassInfo i;
-    i.Name = "TComponent";
-    i.Properties = kProperties;
-    return i;
-  }();
-  return info;
-}
+DESCRIBE_CLASS(TComponent, TObject, Refused, TComponent_PROPERTIES(PUBLISH_PROPERTY, TComponent));

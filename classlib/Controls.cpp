@@ -77,45 +77,22 @@ void TControl::SetName(const std::string& name) {
   if (follow) SetText(name);
 }
 
-const TClassInfo& TControl::StaticClassInfo() {
-  static const TClassInfo info = [] {
-    // clang-format off
-    static constexpr TPropertyInfo kProperties[] = {
-        TControl_PROPERTIES(PUBLISH_PROPERTY, TControl)
-        Published<TPropertyKind::Integer, &TControl::SetLeft>("Left"),
-        Published<TPropertyKind::Integer, &TControl::SetTop>("Top"),
-        Published<TPropertyKind::Integer, &TControl::SetWidth>("Width"),
-        Published<TPropertyKind::Integer, &TControl::SetHeight>("Height"),
-        {"Font.Name", TPropertyKind::String,
-         [](TComponent& c, const TPropertyValue& v) { static_cast<TControl&>(c).Font()->SetName(v.Text); }},
-        {"Font.Height", TPropertyKind::Integer,
-         [](TComponent& c, const TPropertyValue& v) { static_cast<TControl&>(c).Font()->SetHeight(v.Integer); }},
-        {"Font.Color", TPropertyKind::Color,
-         [](TComponent& c, const TPropertyValue& v) { static_cast<TControl&>(c).Font()->SetColor(v.Integer); }},
-        {"Font.Style", TPropertyKind::Set,
-         [](TComponent& c, const TPropertyValue& v) {
-           static_cast<TControl&>(c).Font()->SetStyle(static_cast<unsigned>(v.Integer));
-         },
-         kFontStyleNames},
-        {"Font.Pitch", TPropertyKind::Enum,
-         [](TComponent& c, const TPropertyValue& v) {
-           static_cast<TControl&>(c).Font()->SetPitch(static_cast<TFontPitch>(v.Integer));
-         },
-         kFontPitchNames},
-        Ignored("Font.Charset", TPropertyKind::IntegerOrName),
-        Ignored("Cursor", TPropertyKind::Integer),
-        Ignored("Hint", TPropertyKind::String),
-        Ignored("HelpContext", TPropertyKind::Integer),
-    };
-    // clang-format on
-    TClassInfo i;
-    i.Name = "TControl";
-    i.Parent = &TComponent::StaticClassInfo();
-    i.Properties = kProperties;
-    return i;
-  }();
-  return info;
-}
+// Font.Charset, Cursor, Hint and HelpContext are stored settings that this library never acts on.
+DESCRIBE_CLASS(TControl, TComponent, Refused,
+               TControl_PROPERTIES(PUBLISH_PROPERTY, TControl)
+               Property<TPropertyKind::Integer, &TControl::SetLeft>("Left"),
+               Property<TPropertyKind::Integer, &TControl::SetTop>("Top"),
+               Property<TPropertyKind::Integer, &TControl::SetWidth>("Width"),
+               Property<TPropertyKind::Integer, &TControl::SetHeight>("Height"),
+               Property<TPropertyKind::String, &TControl::Font, &TFont::SetName>("Font.Name"),
+               Property<TPropertyKind::Integer, &TControl::Font, &TFont::SetHeight>("Font.Height"),
+               Property<TPropertyKind::Color, &TControl::Font, &TFont::SetColor>("Font.Color"),
+               Property<TPropertyKind::Set, &TControl::Font, &TFont::SetStyle>("Font.Style", ValueNamesOf<TFontStyle>()),
+               Property<TPropertyKind::Enum, &TControl::Font, &TFont::SetPitch>("Font.Pitch"),
+               Property<TPropertyKind::IntegerOrName, Ignored<int>>("Font.Charset"),
+               Property<TPropertyKind::Integer, Ignored<int>>("Cursor"),
+               Property<TPropertyKind::String, Ignored<std::string>>("Hint"),
+               Property<TPropertyKind::Integer, Ignored<int>>("HelpContext"));
 
 // --- TWinControl ----------------------------------------------------------------------------
 
@@ -338,15 +315,7 @@ void TWinControl::WndProc(TMessage& m) {
   DefaultHandler(m);
 }
 
-const TClassInfo& TWinControl::StaticClassInfo() {
-  static const TClassInfo info = [] {
-    TClassInfo i;
-    i.Name = "TWinControl";
-    i.Parent = &TControl::StaticClassInfo();
-    return i;
-  }();
-  return info;
-}
+DESCRIBE_CLASS(TWinControl, TControl, Refused);
 
 // --- TCustomControl -------------------------------------------------------------------------
 
@@ -368,12 +337,4 @@ void TCustomControl::WndProc(TMessage& m) {
   }
 }
 
-const TClassInfo& TCustomControl::StaticClassInfo() {
-  static const TClassInfo info = [] {
-    TClassInfo i;
-    i.Name = "TCustomControl";
-    i.Parent = &TWinControl::StaticClassInfo();
-    return i;
-  }();
-  return info;
-}
+DESCRIBE_CLASS(TCustomControl, TWinControl, Refused);

@@ -23,6 +23,7 @@ enum TControlStyleFlag : unsigned {
 
 class TControl : public TComponent {
 public:
+  CLASS_INFO(TControl);
   explicit TControl(TComponent* owner);
   ~TControl() override;
 
@@ -35,15 +36,13 @@ public:
   void SetWidth(int v) { SetBounds(FLeft, FTop, v, FHeight); }
   void SetHeight(int v) { SetBounds(FLeft, FTop, FWidth, v); }
   virtual void SetBounds(int left, int top, int width, int height);
-  TRect ClientRect() const { return TRect{0, 0, FWidth, FHeight}; }
 
   TWinControl* Parent() const { return FParent; }
   virtual void SetParent(TWinControl* parent);
 
-  // Visible(), SetVisible(); Enabled(), SetEnabled(); Align(), SetAlign(). Align: laid out by the
-  // parent, alNone (where the bounds say) or alClient (filling the parent's client area); the
-  // other alignments are refused with an error. Left, Top, Width and Height are written together,
-  // through SetBounds.
+  // Align: laid out by the parent, alNone (where the bounds say) or alClient (filling the
+  // parent's client area); the other alignments are refused with an error. Left, Top, Width and
+  // Height are written together, through SetBounds.
 #define TControl_PROPERTIES(P, C)                    \
   P(C, Boolean, bool, Visible, true, VisibleChanged) \
   P(C, Boolean, bool, Enabled, true, EnabledChanged) \
@@ -69,9 +68,6 @@ public:
 
   // Draws a control without its own window on its parent's canvas (visible ones only).
   virtual void PaintControl(TCanvas& /*canvas*/) {}
-
-  static const TClassInfo& StaticClassInfo();
-  const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
 protected:
   friend class TWinControl;
@@ -104,6 +100,7 @@ private:
 // A control with a window of its own, standing on the window core.
 class TWinControl : public TControl, public TWindow {
 public:
+  CLASS_INFO(TWinControl);
   explicit TWinControl(TComponent* owner);
   ~TWinControl() override;
 
@@ -133,9 +130,6 @@ public:
   // Runs one message through the control (the window procedure calls this).
   void WndProc(TMessage& message) override;
 
-  static const TClassInfo& StaticClassInfo();
-  const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
-
 protected:
   friend class TControl;
   virtual void CreateParams(TWindowParams& params);
@@ -157,13 +151,11 @@ private:
 
 class TCustomControl : public TWinControl {
 public:
+  CLASS_INFO(TCustomControl);
   explicit TCustomControl(TComponent* owner);
   ~TCustomControl() override;
   TCanvas* Canvas() { return &FCanvas; }
   void WndProc(TMessage& message) override;
-
-  static const TClassInfo& StaticClassInfo();
-  const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
 protected:
   // Called for every repaint, with the canvas bound to the window's paint DC.

@@ -6,18 +6,5 @@ TImage::~TImage() { delete FPicture; }
 
 void TImage::PaintControl(TCanvas& canvas) { canvas.Draw(Left(), Top(), *FPicture); }
 
-const TClassInfo& TImage::StaticClassInfo() {
-  static const TClassInfo info = [] {
-    static constexpr TPropertyInfo kProperties[] = {
-        {"Picture.Data", TPropertyKind::Data,
-         [](TComponent& c, const TPropertyValue& v) { static_cast<TImage&>(c).Picture()->LoadFromBmp(v.Bytes); }},
-    };
-    TClassInfo i;
-    i.Name = "TImage";
-    i.Parent = &TControl::StaticClassInfo();
-    i.Create = [](TComponent* owner) -> TComponent* { return new TImage(owner); };
-    i.Properties = kProperties;
-    return i;
-  }();
-  return info;
-}
+DESCRIBE_CLASS(TImage, TControl, Allowed,
+               Property<TPropertyKind::Data, &TImage::Picture, Setter(&TBitmap::LoadFromBmp)>("Picture.Data"));

@@ -6,14 +6,12 @@
 
 class TImage : public TControl {
 public:
+  CLASS_INFO(TImage);
   explicit TImage(TComponent* owner);
   ~TImage() override;
 
   TBitmap* Picture() { return FPicture; }
   void PaintControl(TCanvas& canvas) override;
-
-  static const TClassInfo& StaticClassInfo();
-  const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
 private:
   TBitmap* FPicture;  // owned

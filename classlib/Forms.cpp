@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <vector>
 
 TApplication* Application = nullptr;
 
@@ -158,33 +159,16 @@ void TForm::WndProc(TMessage& m) {
   TCustomControl::WndProc(m);
 }
 
-const TClassInfo& TForm::StaticClassInfo() {
-  static const TClassInfo info = [] {
-    // Where the designer placed the form: accepted and ignored, as the launcher centres its window.
-    static constexpr const char* kPositionNames[] = {"poDesigned", "poDefault", "poDefaultPosOnly",
-                                                     "poDefaultSizeOnly", "poScreenCenter"};
-    // clang-format off
-    static constexpr TPropertyInfo kProperties[] = {
-        TForm_PROPERTIES(PUBLISH_PROPERTY, TForm)
-        Published<TPropertyKind::String, &TForm::SetCaption>("Caption"),
-        {"ClientWidth", TPropertyKind::Integer,
-         [](TComponent& c, const TPropertyValue& v) { static_cast<TForm&>(c).FClientWidth = v.Integer; }},
-        {"ClientHeight", TPropertyKind::Integer,
-         [](TComponent& c, const TPropertyValue& v) { static_cast<TForm&>(c).FClientHeight = v.Integer; }},
-        Ignored("Position", TPropertyKind::Enum, kPositionNames),
-        Ignored("Scaled", TPropertyKind::Boolean),
-        Ignored("PixelsPerInch", TPropertyKind::Integer),
-        Ignored("TextHeight", TPropertyKind::Integer),
-    };
-    // clang-format on
-    TClassInfo i;
-    i.Name = "TForm";
-    i.Parent = &TCustomControl::StaticClassInfo();
-    i.Properties = kProperties;
-    return i;
-  }();
-  return info;
-}
+// Position, Scaled, PixelsPerInch and TextHeight are stored settings that the launcher does not use.
+DESCRIBE_CLASS(TForm, TCustomControl, Refused,
+               TForm_PROPERTIES(PUBLISH_PROPERTY, TForm)
+               Property<TPropertyKind::String, &TForm::SetCaption>("Caption"),
+               Property<TPropertyKind::Integer, &TForm::FClientWidth>("ClientWidth"),
+               Property<TPropertyKind::Integer, &TForm::FClientHeight>("ClientHeight"),
+               Property<TPropertyKind::Enum, Ignored<TPosition>>("Position"),
+               Property<TPropertyKind::Boolean, Ignored<bool>>("Scaled"),
+               Property<TPropertyKind::Integer, Ignored<int>>("PixelsPerInch"),
+               Property<TPropertyKind::Integer, Ignored<int>>("TextHeight"));
 
 // --- TApplication ---------------------------------------------------------------------------
 
@@ -250,6 +234,37 @@ void TApplication::Run() {
 }
 
 void TApplication::Terminate() { PostQuitMessage(0); }
+
+// The moves at the front of this thread's input are merged as the system's own queue merges moves:
+// into the next move, never across other pointer input. A program start can take seconds (a program
+// read from a CD), and the input that came meanwhile waits in the queue. Among it may be the move
+// that a control's release of the pointer capture made (a clicked button's): Windows makes that
+// move when it is read, at the pointer's place then, but Wine queues it at once, at the release
+// point, and read now it would give the clicked button its hover capture back, so that the next
+// move went to that button instead of the one under the pointer. Of the moves at the front, the one
+// kept is the last one at the place of what comes next (the next pointer message's point, or the
+// pointer's place now when nothing follows); a move right before a press or release is never
+// dropped, since the button under it must be lit for the press to count. A run that ends the queue
+// away from the pointer is dropped: a later move will say where the pointer went. The kept move
+// goes back as a posted message, which GetMessage and PeekMessage hand out before any input
+// message, so it still comes before the pointer input that followed it.
+void TApplication::MergeQueuedMoves() {
+  MSG message;
+  // Takes in the input that came meanwhile, so that the pointer's place below is its latest.
+  PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_NOYIELD);
+  std::vector<MSG> moves;
+  while (PeekMessageA(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE | PM_NOYIELD) &&
+         message.message == WM_MOUSEMOVE && PeekMessageA(&message, nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE | PM_NOYIELD))
+    moves.push_back(message);
+  if (moves.empty()) return;
+  const bool followed = PeekMessageA(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE | PM_NOYIELD) != 0;
+  POINT next = message.pt;
+  if (!followed && !GetCursorPos(&next)) next = moves.back().pt;
+  const MSG* kept = followed ? &moves.back() : nullptr;
+  for (const MSG& move : moves)
+    if (move.pt.x == next.x && move.pt.y == next.y) kept = &move;
+  if (kept) PostMessageA(kept->hwnd, kept->message, kept->wParam, kept->lParam);
+}
 
 void TApplication::HandleException(const std::exception& error) {
   // A message box disables only its owner, the application window; the launcher window and any

@@ -19,6 +19,12 @@ constexpr std::span<const char* const> ValueNames(const TFormBorderStyle*) {
   return EnumNames<bsSizeToolWin>(kFormBorderStyleNames);
 }
 
+// Where the designer placed a form: stored, and ignored, as the launcher centres its window.
+enum TPosition : std::uint8_t { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter };
+inline constexpr const char* kPositionNames[] = {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly",
+                                                 "poScreenCenter"};
+constexpr std::span<const char* const> ValueNames(const TPosition*) { return EnumNames<poScreenCenter>(kPositionNames); }
+
 // Where a form's stored layout comes from: its text, and how to read the picture files it names.
 struct TLayoutSource {
   std::string Text;
@@ -34,6 +40,7 @@ TLayoutSource ResourceLayout(const std::string& name);
 
 class TForm : public TCustomControl {
 public:
+  CLASS_INFO(TForm);
   explicit TForm(TComponent* owner);
   ~TForm() override;
 
@@ -42,9 +49,8 @@ public:
   void Load();
   void Load(const TLayoutSource& source);
 
-  // BorderStyle(), SetBorderStyle(); Color(), SetColor(); OnCreate(), SetOnCreate(); OnPaint(),
-  // SetOnPaint(); OnClose(), SetOnClose(). The stored layout also gives Caption, and ClientWidth
-  // and ClientHeight, which Load applies last.
+  // The stored layout also gives Caption, and ClientWidth and ClientHeight, which Load applies
+  // last.
 #define TForm_PROPERTIES(P, C)                                  \
   P(C, Enum, TFormBorderStyle, BorderStyle, bsSizeable, Stored) \
   P(C, Color, TColor, Color, clBtnFace, Invalidate)             \
@@ -63,9 +69,6 @@ public:
   void Close();
 
   void WndProc(TMessage& message) override;
-
-  static const TClassInfo& StaticClassInfo();
-  const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
 protected:
   void CreateParams(TWindowParams& params) override;
@@ -130,6 +133,7 @@ public:
   // Runs once; the destructor runs it too.
   void Shutdown();
 
+  // Nothing to prepare here; kept because the program's design starts with it (Launcher.cpp).
   void Initialize() {}
   HWND Handle() const { return FHandle; }
   const std::string& Title() const { return FTitle; }
@@ -157,6 +161,10 @@ public:
   void Run();
   // Asks the loop to end: posts the quit message.
   void Terminate();
+  // After a call that held the thread for a while (a program start), merges the pointer moves
+  // that wait at the front of the loop's input, so that a stale move cannot light a control that
+  // the pointer has left (Forms.cpp says how).
+  void MergeQueuedMoves();
   // The error box: cancels any pointer capture, then shows the error's message in a modal box
   // owned by the application window, captioned with the title, with OK and the stop icon. While
   // it is open the program's other windows are disabled; they are enabled again after it.

@@ -1,5 +1,7 @@
 #include "LayoutReader.h"
 
+#include <span>
+
 #include "BmpFile.h"
 
 namespace {
@@ -28,7 +30,6 @@ const std::pair<const char*, TColor> kColorNames[] = {
     {"clFuchsia", 0xFF00FF},
     {"clAqua", 0xFFFF00},
 };
-}  // namespace
 
 std::int32_t AsInteger(const TLayoutValue& v) {
   if (v.Kind != TLayoutValue::vkInteger) throw EReadError("Integer expected" + Found(v));
@@ -56,6 +57,7 @@ TColor AsColor(const TLayoutValue& v) {
   throw EReadError("Colour expected" + (v.Kind == TLayoutValue::vkIdent ? ", found " + v.Text : Found(v)));
 }
 
+// The set's members as bits: the member named names[i] is bit i.
 unsigned AsSet(const TLayoutValue& v, std::span<const char* const> names) {
   if (v.Kind != TLayoutValue::vkSet) throw EReadError("Set expected" + Found(v));
   unsigned bits = 0;
@@ -71,6 +73,7 @@ unsigned AsSet(const TLayoutValue& v, std::span<const char* const> names) {
   return bits;
 }
 
+// The index of the value's name among the names.
 unsigned AsEnum(const TLayoutValue& v, std::span<const char* const> names) {
   if (v.Kind != TLayoutValue::vkIdent) throw EReadError("Identifier expected" + Found(v));
   for (unsigned i = 0; i < names.size(); ++i)
@@ -78,30 +81,31 @@ unsigned AsEnum(const TLayoutValue& v, std::span<const char* const> names) {
   throw EReadError("Invalid property value " + v.Text);
 }
 
-TNotifyEvent TLayoutContext::NotifyHandler(const TLayoutValue& v) const {
+TNotifyEvent NotifyHandler(const TLayoutContext& context, const TLayoutValue& v) {
   if (v.Kind != TLayoutValue::vkIdent) throw EReadError("Handler name expected" + Found(v));
-  auto it = NotifyHandlers.find(v.Text);
-  if (it == NotifyHandlers.end()) throw EReadError("Unknown handler " + v.Text);
+  auto it = context.NotifyHandlers.find(v.Text);
+  if (it == context.NotifyHandlers.end()) throw EReadError("Unknown handler " + v.Text);
   return it->second;
 }
 
-TCloseEvent TLayoutContext::CloseHandler(const TLayoutValue& v) const {
+TCloseEvent CloseHandler(const TLayoutContext& context, const TLayoutValue& v) {
   if (v.Kind != TLayoutValue::vkIdent) throw EReadError("Handler name expected" + Found(v));
-  auto it = CloseHandlers.find(v.Text);
-  if (it == CloseHandlers.end()) throw EReadError("Unknown close handler " + v.Text);
+  auto it = context.CloseHandlers.find(v.Text);
+  if (it == context.CloseHandlers.end()) throw EReadError("Unknown close handler " + v.Text);
   return it->second;
 }
 
-std::span<const std::uint8_t> TLayoutContext::Picture(const TLayoutValue& v) const {
+// A picture property's bytes: a file named by a `file '...'` value, as it is read, or spelled out
+// as a 32-bit byte count followed by the file (the count is checked; the bytes are the value's own).
+std::span<const std::uint8_t> Picture(const TLayoutContext& context, const TLayoutValue& v) {
   if (v.Kind == TLayoutValue::vkBinary) return PictureDataBmp(v.Bytes);
   if (v.Kind != TLayoutValue::vkFile) throw EReadError("Binary data expected" + Found(v));
-  if (!ReadFile) throw EReadError("No files to read " + v.Text + " from");
-  return ReadFile(v.Text);
+  if (!context.ReadFile) throw EReadError("No files to read " + v.Text + " from");
+  return context.ReadFile(v.Text);
 }
 
-namespace {
 // The stored value as the kind of value that the property takes.
-TPropertyValue Convert(const TPropertyInfo& property, const TLayoutValue& v, TLayoutContext& context) {
+TPropertyValue Convert(const TPropertyInfo& property, const TLayoutValue& v, const TLayoutContext& context) {
   TPropertyValue value;
   switch (property.Kind) {
     case TPropertyKind::Integer: value.Integer = AsInteger(v); break;
@@ -113,15 +117,15 @@ TPropertyValue Convert(const TPropertyInfo& property, const TLayoutValue& v, TLa
     case TPropertyKind::IntegerOrName:
       if (v.Kind != TLayoutValue::vkIdent) value.Integer = AsInteger(v);
       break;
-    case TPropertyKind::Notify: value.Notify = context.NotifyHandler(v); break;
-    case TPropertyKind::Close: value.Close = context.CloseHandler(v); break;
-    case TPropertyKind::Data: value.Bytes = context.Picture(v); break;
+    case TPropertyKind::Notify: value.Notify = NotifyHandler(context, v); break;
+    case TPropertyKind::Close: value.Close = CloseHandler(context, v); break;
+    case TPropertyKind::Data: value.Bytes = Picture(context, v); break;
   }
   return value;
 }
 }  // namespace
 
-void ReadProperties(TComponent& component, const TLayoutObject& object, TLayoutContext& context,
+void ReadProperties(TComponent& component, const TLayoutObject& object, const TLayoutContext& context,
                     const std::string& path) {
   const TClassInfo& info = component.ClassInfo();
   for (const TLayoutProperty& p : object.Properties) {
@@ -130,7 +134,7 @@ void ReadProperties(TComponent& component, const TLayoutObject& object, TLayoutC
     if (!property) throw LayoutError(p.Line, where + info.Name + " has no property " + p.Name);
     try {
       const TPropertyValue value = Convert(*property, p.Value, context);
-      if (property->Write) property->Write(component, value);
+      property->Write(component, value);
     } catch (const Exception& e) {
       throw LayoutError(p.Line, where + e.Message());
     }

@@ -286,7 +286,6 @@ private:
 
   TLayoutValue Value() {
     TLayoutValue v;
-    v.Line = Next().Line;
     switch (Next().Kind) {
       case TWord::wkInteger:
         v.Kind = TLayoutValue::vkInteger;

@@ -28,7 +28,6 @@ struct TLayoutValue {
   std::string Text;                 // string, identifier or file name
   std::vector<std::string> Items;   // set members
   std::vector<std::uint8_t> Bytes;  // binary data
-  int Line = 0;
 };
 
 struct TLayoutProperty {

@@ -168,22 +168,8 @@ void TMediaPlayer::Notified(TMCIDeviceID device, unsigned code) {
   }
 }
 
-const TClassInfo& TMediaPlayer::StaticClassInfo() {
-  static const TClassInfo info = [] {
-    // clang-format off
-    static constexpr TPropertyInfo kProperties[] = {
-        TMediaPlayer_PROPERTIES(PUBLISH_PROPERTY, TMediaPlayer)
-        // The launcher opens its players itself.
-        Ignored("AutoOpen", TPropertyKind::Boolean),
-        Ignored("TabOrder", TPropertyKind::Integer),
-    };
-    // clang-format on
-    TClassInfo i;
-    i.Name = "TMediaPlayer";
-    i.Parent = &TControl::StaticClassInfo();
-    i.Create = [](TComponent* owner) -> TComponent* { return new TMediaPlayer(owner); };
-    i.Properties = kProperties;
-    return i;
-  }();
-  return info;
-}
+// AutoOpen is accepted and dropped: the launcher opens its players itself.
+DESCRIBE_CLASS(TMediaPlayer, TControl, Allowed,
+               TMediaPlayer_PROPERTIES(PUBLISH_PROPERTY, TMediaPlayer)
+               Property<TPropertyKind::Boolean, Ignored<bool>>("AutoOpen"),
+               Property<TPropertyKind::Integer, Ignored<int>>("TabOrder"));

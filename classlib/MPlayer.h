@@ -54,12 +54,11 @@ using TMCICommand = std::function<TMCIError(TMCIDeviceID device, unsigned messag
 
 class TMediaPlayer : public TControl {
 public:
+  CLASS_INFO(TMediaPlayer);
   explicit TMediaPlayer(TComponent* owner);
   // Closes the device if it is open (MCI_CLOSE, waiting).
   ~TMediaPlayer() override;
 
-  // DeviceType(), SetDeviceType(); FileName(), SetFileName(); AutoRewind(), SetAutoRewind();
-  // Shareable(), SetShareable()
 #define TMediaPlayer_PROPERTIES(P, C)                          \
   P(C, Enum, TMPDeviceTypes, DeviceType, dtAutoSelect, Stored) \
   P(C, String, std::string, FileName, {}, Stored)              \
@@ -101,9 +100,6 @@ public:
   // mciSendCommandA), which reaches the players that a stored layout makes.
   void SetCommand(TMCICommand command);
   static void SetDefaultCommand(TMCICommand command);
-
-  static const TClassInfo& StaticClassInfo();
-  const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
 private:
   class TReportWindow;

@@ -65,23 +65,8 @@ void THighlightButton::WndProc(TMessage& message) {
   TCustomControl::WndProc(message);
 }
 
-const TClassInfo& THighlightButton::StaticClassInfo() {
-  static const TClassInfo info = [] {
-    // clang-format off
-    static constexpr TPropertyInfo kProperties[] = {
-        THighlightButton_PROPERTIES(PUBLISH_PROPERTY, THighlightButton)
-        Published<TPropertyKind::String, &THighlightButton::SetCaption>("Caption"),
-        // The stored picture goes straight into the button's own bitmap.
-        {"Glyph.Data", TPropertyKind::Data,
-         [](TComponent& c, const TPropertyValue& v) { static_cast<THighlightButton&>(c).Glyph()->LoadFromBmp(v.Bytes); }},
-    };
-    // clang-format on
-    TClassInfo i;
-    i.Name = "THighlightButton";
-    i.Parent = &TCustomControl::StaticClassInfo();
-    i.Create = [](TComponent* owner) -> TComponent* { return new THighlightButton(owner); };
-    i.Properties = kProperties;
-    return i;
-  }();
-  return info;
-}
+// The stored picture goes straight into the button's own bitmap.
+DESCRIBE_CLASS(THighlightButton, TCustomControl, Allowed,
+               THighlightButton_PROPERTIES(PUBLISH_PROPERTY, THighlightButton)
+               Property<TPropertyKind::String, &THighlightButton::SetCaption>("Caption"),
+               Property<TPropertyKind::Data, &THighlightButton::Glyph, Setter(&TBitmap::LoadFromBmp)>("Glyph.Data"));

@@ -30,13 +30,11 @@ enum THighlightButtonLook : std::uint8_t {
 
 class THighlightButton : public TCustomControl {
 public:
+  CLASS_INFO(THighlightButton);
   explicit THighlightButton(TComponent* owner);
   ~THighlightButton() override;
 
-  // The reader P() and writer SetP(value) of each: SetSelected, SetMode, SetHighlightColor,
-  // SetSelectedTextColor, SetGlyphXoff, SetGlyphYoff, SetGlyphs, SetGlyphTransparent,
-  // SetOffsetOnDown, SetEraseBackground, SetDrawFrame, SetTextXoff, SetTextYoff, SetTextShadow,
-  // SetAlignment, SetOnClick, SetOnMousePress, SetOnHighlight.
+  // Each entry P gives the reader P() and the writer SetP(value) (PROPERTY_ACCESSORS).
 #define THighlightButton_PROPERTIES(P, C)                      \
   P(C, Boolean, bool, Selected, false, SelectionChanged)       \
   P(C, Enum, THighlightButtonModes, Mode, hbmNormal, Stored)   \
@@ -72,9 +70,6 @@ public:
   bool MouseHeld() const { return FMouseHeld; }
 
   void WndProc(TMessage& message) override;
-
-  static const TClassInfo& StaticClassInfo();
-  const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
   // The drawing steps, replaceable by a derived class; each draws only on the given canvas.
   virtual void PaintGlyph(TCanvas& canvas);

@@ -26,37 +26,6 @@ bool FileExistsOnDisk(const std::string& path) {
   return FileTimeToLocalFileTime(&entry.ftLastWriteTime, &local) && FileTimeToDosDateTime(&local, &dosDate, &dosTime);
 }
 
-// Merges the pointer moves at the front of this thread's input as the system's own queue merges
-// moves: into the next move, never across other pointer input. A start can take seconds (a
-// program read from a CD), and the input that came meanwhile waits in the queue. Among it may be
-// the move that the clicked button's release of the pointer capture made: Windows makes that move
-// when it is read, at the pointer's place then, but Wine queues it at once, at the release point,
-// and read now it would give the clicked button its hover capture back, so that the next move
-// went to that button instead of the one under the pointer. Of the moves at the front, the one
-// kept is the last one at the place of what comes next (the next pointer message's point, or the
-// pointer's place now when nothing follows); a move right before a press or release is never
-// dropped, since the button under it must be lit for the press to count. A run that ends the
-// queue away from the pointer is dropped: a later move will say where the pointer went.
-// The kept move goes back as a posted message, which GetMessage and PeekMessage hand out before
-// any input message, so it still comes before the pointer input that followed it.
-void MergeQueuedMoves() {
-  MSG message;
-  // Takes in the input that came meanwhile, so that the pointer's place below is its latest.
-  PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_NOYIELD);
-  std::vector<MSG> moves;
-  while (PeekMessageA(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE | PM_NOYIELD) &&
-         message.message == WM_MOUSEMOVE && PeekMessageA(&message, nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE | PM_NOYIELD))
-    moves.push_back(message);
-  if (moves.empty()) return;
-  const bool followed = PeekMessageA(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE | PM_NOYIELD) != 0;
-  POINT next = message.pt;
-  if (!followed && !GetCursorPos(&next)) next = moves.back().pt;
-  const MSG* kept = followed ? &moves.back() : nullptr;
-  for (const MSG& move : moves)
-    if (move.pt.x == next.x && move.pt.y == next.y) kept = &move;
-  if (kept) PostMessageA(kept->hwnd, kept->message, kept->wParam, kept->lParam);
-}
-
 // WinExec's start: CreateProcess with the command line alone and a show mode, the launcher's
 // current directory inherited. It is done by hand here because WinExec folds every failure into a
 // code of 31 or less: a program that needs elevation comes back as a bare "bad format", while
@@ -133,7 +102,9 @@ void StartProgram(const std::string& program, const std::string& arguments) {
     LaunchSystem().StartElevated(program, start == std::string::npos ? std::string() : arguments.substr(start),
                                  SW_SHOWNORMAL);
   }
-  MergeQueuedMoves();
+  // The start may have taken seconds: the moves that came meanwhile are merged where the input
+  // queue is read.
+  if (Application) Application->MergeQueuedMoves();
 }
 
 // The mode is the process's (the per-thread mode exists only since Windows 7); the program has

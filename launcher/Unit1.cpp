@@ -10,15 +10,7 @@ TStartForm* StartForm = nullptr;
 
 TStartForm::TStartForm(TComponent* owner) : TForm(owner) {}
 
-const TClassInfo& TStartForm::StaticClassInfo() {
-  static const TClassInfo info = [] {
-    TClassInfo i;
-    i.Name = "TStartForm";
-    i.Parent = &TForm::StaticClassInfo();
-    return i;
-  }();
-  return info;
-}
+DESCRIBE_CLASS(TStartForm, TForm, Refused);
 
 void TStartForm::FormCreate(TObject*) {
   // Open both media devices. Each open stands alone, so that either device may be missing
@@ -62,6 +54,8 @@ void TStartForm::ExitButtonClick(TObject*) {
   Close();
 }
 
+// The click sound of every button, not only Exit's: the stored layout names this one handler as
+// the OnMousePress of all five buttons, and the name stays as the layout spells it.
 void TStartForm::ExitButtonMousePress(TObject*) { PlayClickSound(); }
 
 // Starts the click and returns at once. A press while the click still sounds lets it go on

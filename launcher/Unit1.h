@@ -14,6 +14,7 @@ inline constexpr char kLauncherTitle[] = "Computer Zelko & Kolm 97";
 
 class TStartForm : public TForm {
 public:
+  CLASS_INFO(TStartForm);
   explicit TStartForm(TComponent* owner);
 
   // Components, created by the stored layout and bound here by name (owned by the form as
@@ -39,9 +40,6 @@ public:
   PUBLISHED_HANDLER(MTROPClick);
 
   void WndProc(TMessage& message) override;
-
-  static const TClassInfo& StaticClassInfo();
-  const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
 private:
   // True once SoundPlayer has opened at creation; then every press clicks. Never goes back.

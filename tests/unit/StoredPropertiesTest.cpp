@@ -24,17 +24,9 @@ public:
   int Clicks = 0;
   int Closes = 0;
 
-  static const TClassInfo& StaticClassInfo() {
-    static const TClassInfo info = [] {
-      TClassInfo i;
-      i.Name = "TPropertyForm";
-      i.Parent = &TForm::StaticClassInfo();
-      return i;
-    }();
-    return info;
-  }
-  const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+  CLASS_INFO(TPropertyForm);
 };
+DESCRIBE_CLASS(TPropertyForm, TForm, Refused);
 
 void TPropertyForm::ButtonClick(TObject*) { ++Clicks; }
 void TPropertyForm::FormClose(TObject*, TCloseAction& action) {
