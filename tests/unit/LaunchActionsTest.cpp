@@ -548,12 +548,15 @@ namespace {
 // launcher is busy goes to the thread of the window under the pointer then, so every step stays on
 // the launcher's window. After a click the button is unlit until a move reaches it, and that move
 // after the capture's release is the system's to make (Wine makes it only at times): rows that end
-// with a click leave the lit button unchecked (nullptr).
+// with a click leave the lit button unchecked (nullptr). The queued moves are merged after every
+// start, whatever its outcome: a start that fails, and one that needs the elevation prompt, leave
+// the same stale move behind.
 struct TQueuedInputCase {
   const char* Name;
   const char* WhileRunStarts;
   const char* Lit;  // "" for none, nullptr: not checked
   std::vector<std::string> Starts;
+  unsigned long StartError = 0;  // what every start answers
 };
 
 const std::string kRunStart = "start [C:\\Zelko97\\viwin.exe zelko97.app] show 1";
@@ -568,8 +571,9 @@ protected:
     PumpMessages();
   }
   void TearDown() override {
-    MovePointerTo(Away());
-    PumpUntil([] { return GetCapture() == nullptr; }, "no capture once the pointer left", std::chrono::seconds(5));
+    MovePointerTo(ClearPointOnScreen(Form->Handle()));
+    PumpUntil([] { return GetCapture() == nullptr; }, "no capture once the pointer left the buttons",
+              std::chrono::seconds(5));
     TearDownActions();
   }
   TScriptedMci Mci;  // the click sounds
@@ -628,7 +632,10 @@ TEST_P(QueuedInput, EachClickCountsAndTheButtonUnderThePointerIsLit) {
       sent = true;
       Send(row.WhileRunStarts);
     }
-    return 0ul;
+    return row.StartError;
+  };
+  LaunchSystem().StartElevated = [&](const std::string& program, const std::string& parameters, int) {
+    starts.push_back(Elevate(program, parameters));
   };
   const POINT overRun = CentreOnScreen(Form->RunButton->Handle());
   MovePointerTo(overRun);
@@ -649,7 +656,8 @@ TEST_P(QueuedInput, EachClickCountsAndTheButtonUnderThePointerIsLit) {
 INSTANTIATE_TEST_SUITE_P(
     WhileRunStarts, QueuedInput,
     testing::Values(
-        TQueuedInputCase{"no_move", "", "RunButton", {kRunStart}},
+        TQueuedInputCase{"no_move", "", nullptr, {kRunStart}},
+        TQueuedInputCase{"stale_then_off_the_window", "stale, to away", "", {kRunStart}},
         TQueuedInputCase{"stale_then_onto_the_demo", "stale, to MTROP", "MTROP", {kRunStart}},
         TQueuedInputCase{
             "stale_onto_the_demo_press_release", "stale, to MTROP, press, release", nullptr, {kRunStart, kDemoStart}},
@@ -665,5 +673,18 @@ INSTANTIATE_TEST_SUITE_P(
         TQueuedInputCase{"stale_onto_the_demo_press_then_off_it_and_release",
                          "stale, to MTROP, press, to InstallButton, release",
                          nullptr,
-                         {kRunStart}}),
+                         {kRunStart}},
+        TQueuedInputCase{"failed_start_stale_then_onto_the_demo", "stale, to MTROP", "MTROP", {kRunStart},
+                         ERROR_FILE_NOT_FOUND},
+        TQueuedInputCase{"failed_start_stale_onto_the_demo_press_release_onto_install",
+                         "stale, to MTROP, press, release, to InstallButton",
+                         "InstallButton",
+                         {kRunStart, kDemoStart},
+                         ERROR_FILE_NOT_FOUND},
+        TQueuedInputCase{"elevation_prompt_stale_onto_the_demo_press_release_onto_install",
+                         "stale, to MTROP, press, release, to InstallButton",
+                         "InstallButton",
+                         {kRunStart, Elevate("C:\\Zelko97\\viwin.exe", "zelko97.app"), kDemoStart,
+                          Elevate("C:\\mtrop95\\mtplay95.exe", "")},
+                         740}),
     CaseName());

@@ -43,6 +43,20 @@ POINT CentreOnScreen(HWND hwnd) {
   return p;
 }
 
+POINT ClearPointOnScreen(HWND hwnd) {
+  RECT r;
+  GetClientRect(hwnd, &r);
+  for (int y = r.top + 2; y < r.bottom; y += 4)
+    for (int x = r.left + 2; x < r.right; x += 4)
+      if (ChildWindowFromPointEx(hwnd, POINT{x, y}, CWP_SKIPINVISIBLE) == hwnd) {
+        POINT p{x, y};
+        ClientToScreen(hwnd, &p);
+        return p;
+      }
+  ADD_FAILURE() << "no point of the window's client area is clear of its child windows";
+  return CentreOnScreen(hwnd);
+}
+
 bool RepaintPending(HWND hwnd) { return GetUpdateRect(hwnd, nullptr, FALSE) != 0; }
 
 void ClearRepaint(HWND hwnd) { ValidateRect(hwnd, nullptr); }

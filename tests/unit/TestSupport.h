@@ -33,6 +33,13 @@ void SendPointer(DWORD flags, int x = 0, int y = 0);
 void MovePointerTo(POINT p);
 // The centre of a window's client area, in screen coordinates.
 POINT CentreOnScreen(HWND hwnd);
+// A point of the screen over the window's own client area, clear of its child windows (over the
+// launcher window: its picture, away from every button). A move there reaches a window of this
+// thread on every system. A move over the desktop does not reach a hover capture on Windows: "If
+// the mouse cursor is over a window created by another thread, the system will direct mouse input
+// to the specified window only if a mouse button is down" (SetCapture); Wine routes it to the
+// capture all the same. A test that takes a button's hover away moves here.
+POINT ClearPointOnScreen(HWND hwnd);
 
 // Whether the window has a pending repaint (a non-empty update region).
 bool RepaintPending(HWND hwnd);
