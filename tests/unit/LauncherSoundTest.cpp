@@ -198,6 +198,9 @@ TEST_F(LauncherSound, CDAudioMissingAtStartThenAvailable) {
   EXPECT_EQ(mci.Take(), kClick);
   form->Close();
   EXPECT_EQ(mci.Take(), TLog{});
+  // The stop asked to wait: the stop itself waits in any case, so the request shows only here, in
+  // the wait flag that a stop without a device leaves pending.
+  EXPECT_TRUE(form->CDPlayer->Wait()) << "the CD stop did not ask to wait before the start";
 
   // The drive is back: Play CD opens and plays. The wait flag that the failed stops left
   // pending goes with the open, so the play does not wait.
