@@ -768,7 +768,9 @@ TEST_F(PointerTest, DisabledButtonGetsNoPointerInputFromTheSystem) {
   button->SetEnabled(false);
   EXPECT_FALSE(IsWindowEnabled(hwnd));
   const POINT overButton = CentreOnScreen(hwnd), overSentinel = CentreOnScreen(sentinel->Handle());
-  const POINT away{Screen.Width() - 1, Screen.Height() - 1};
+  // Off both buttons over the host form: a hover capture gets that move on every system
+  // (ClearPointOnScreen).
+  const POINT away = ClearPointOnScreen(host->Handle());
 
   MovePointerTo(overButton);
   SendPointer(MOUSEEVENTF_LEFTDOWN);
@@ -795,4 +797,29 @@ TEST_F(PointerTest, DisabledButtonGetsNoPointerInputFromTheSystem) {
   EXPECT_EQ(Events().substr(0, 21), "highlight,press,click");
   MovePointerTo(away);
   EXPECT_TRUE(PumpUntil([&] { return !button->Highlighted() && GetCapture() == nullptr; }, "the button unlit, no capture"));
+}
+
+// --- the pointer leaving the launcher window ----------------------------------------------------
+
+// What every system promises when the pointer jumps from a lit button straight onto the desktop:
+// that move may not reach the button at all (on Windows a hover capture, taken with no mouse button
+// down, gets no input over another thread's window; Wine routes it to the capture all the same),
+// but the next move over the launcher's picture reaches it, and it unlights and lets the capture
+// go. Each button of the launcher window in turn.
+TEST(LauncherHover, AfterAMoveOntoTheDesktopTheNextMoveOverThePictureUnlightsTheButton) {
+  auto form = LoadLauncherWindow();
+  form->Show();
+  PumpMessages();
+  const POINT desktop{Screen.Width() - 1, Screen.Height() - 1};
+  const POINT picture = ClearPointOnScreen(form->Handle());
+  for (THighlightButton* button : LauncherButtons(*form)) {
+    SCOPED_TRACE(button->Name());
+    MovePointerTo(CentreOnScreen(button->Handle()));
+    ASSERT_TRUE(PumpUntil([&] { return button->Highlighted() && button->HoldsCapture(); }, "the button lit"));
+    MovePointerTo(desktop);
+    PumpMessages();
+    MovePointerTo(picture);
+    EXPECT_TRUE(PumpUntil([&] { return !button->Highlighted() && GetCapture() == nullptr; },
+                          "the button unlit, no capture"));
+  }
 }

@@ -305,7 +305,9 @@ TEST_F(LauncherSound, WhileTheErrorBoxIsOpenTheLauncherTakesNoInput) {
     MovePointerTo(CentreOnScreen(sentinel->Handle()));
     during.Routed = PumpUntil([&] { return sentinel->Highlighted(); }, "the sentinel lit", std::chrono::seconds(5));
     during.Media = mci.Take();
-    MovePointerTo(away);
+    // Off the sentinel over its own window, where the move reaches the sentinel's hover capture
+    // on every system (ClearPointOnScreen).
+    MovePointerTo(ClearPointOnScreen(sentinelHost->Handle()));
     PumpUntil([&] { return GetCapture() == nullptr; }, "no capture", std::chrono::seconds(5));
     delete sentinelHost;
     PostMessageA(box, WM_COMMAND, IDOK, 0);
