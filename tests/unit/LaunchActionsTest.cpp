@@ -583,9 +583,7 @@ protected:
       if (button->Name() == name) return button;
     return nullptr;
   }
-  std::vector<THighlightButton*> Buttons() {
-    return {Form->InstallButton, Form->RunButton, Form->PlayMusicButton, Form->MTROP, Form->ExitButton};
-  }
+  std::vector<THighlightButton*> Buttons() { return LauncherButtons(*Form); }
   std::string LitButtons() {
     std::string lit;
     for (THighlightButton* button : Buttons())

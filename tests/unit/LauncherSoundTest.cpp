@@ -110,14 +110,22 @@ const TLog kRewoundClick = {"WaveAudio STATUS WAIT|STATUS_ITEM item=POSITION",
 
 INSTANTIATE_TEST_SUITE_P(
     Launcher, ButtonPress,
-    testing::Values(TPressCase{"install", &TStartForm::InstallButton, 0, 40, kClick},
-                    TPressCase{"run", &TStartForm::RunButton, 0, 40, kClick},
-                    TPressCase{"play_cd", &TStartForm::PlayMusicButton, 0, 40, kClick},
-                    TPressCase{"mtropolis", &TStartForm::MTROP, 0, 40, kClick},
-                    TPressCase{"exit", &TStartForm::ExitButton, 0, 40, kClick},
+    testing::Values(TPressCase{"first", &TStartForm::RunButton, 0, 40, kClick},
                     TPressCase{"during_the_click_it_goes_on", &TStartForm::RunButton, 39, 40, kClick},
                     TPressCase{"after_the_click_ended_it_starts_again", &TStartForm::RunButton, 40, 40, kRewoundClick}),
     CaseName());
+
+// Every button of the window clicks at its press, and does nothing else when released away.
+TEST_F(LauncherSound, EveryButtonClicksAtItsPress) {
+  Create();
+  Wave().Length = 40;
+  for (THighlightButton* b : LauncherButtons(*form)) {
+    SCOPED_TRACE(b->Name());
+    mci.Take();
+    PressAndLeave(b);
+    EXPECT_EQ(mci.Take(), kClick);
+  }
+}
 
 struct TClickCase {
   std::string Name;
@@ -222,9 +230,7 @@ TEST_F(LauncherSound, WaveAudioMissingAtStartLeavesEveryPressSilent) {
   // The CD-audio open does not depend on the sound's.
   EXPECT_EQ(mci.Take(), (TLog{kOpenWave + " -> 275", kOpenCD, kSetTMSF}));
   Wave().Fail.clear();  // a later chance changes nothing: the sound is never opened again
-  for (THighlightButton* b :
-       {form->InstallButton, form->RunButton, form->MTROP, form->PlayMusicButton, form->ExitButton})
-    PressAndLeave(b);
+  for (THighlightButton* b : LauncherButtons(*form)) PressAndLeave(b);
   EXPECT_EQ(mci.Take(), TLog{});
   form->PlayMusicButtonClick(form->PlayMusicButton);
   EXPECT_EQ(mci.Take(), Join({{kCloseCD, kOpenCD, kSetTMSF}, kPlayCD}));
@@ -365,9 +371,7 @@ TEST_F(LauncherSound, CompletionReportsChangeNothingVisible) {
   ASSERT_NE(mci.LastCallback, nullptr);
   PumpMessages();
   std::vector<HWND> windows = {form->Handle()};
-  for (THighlightButton* b :
-       {form->InstallButton, form->RunButton, form->MTROP, form->PlayMusicButton, form->ExitButton})
-    windows.push_back(b->Handle());
+  for (THighlightButton* b : LauncherButtons(*form)) windows.push_back(b->Handle());
   for (HWND w : windows) ClearRepaint(w);
   PostMessageA(mci.LastCallback, MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL, mci.OpenedId["WaveAudio"]);
   PumpMessages();
@@ -416,7 +420,8 @@ TEST_F(LauncherSoundOnWine, WithoutClickDatEveryButtonWorksSilently) {
   EXPECT_EQ(form->SoundPlayer->DeviceID(), 0u);
   form->Show();
   PumpMessages();
-  for (THighlightButton* b : {form->InstallButton, form->RunButton, form->MTROP, form->PlayMusicButton}) Click(b);
+  for (THighlightButton* b : LauncherButtons(*form))
+    if (b != form->ExitButton) Click(b);
   PumpMessages();
   EXPECT_EQ(form->SoundPlayer->NotifyValue(), nvNone);
   for (const TSeenBox& box : answerer.Seen) EXPECT_NE(box.Caption, Application->Title()) << box.Text;

@@ -41,7 +41,7 @@ protected:
     Form->ExitButton->SetOnClick([this](TObject*) { ++ExitClicks; });
     Form->Show();
     PumpMessages();
-    Buttons = {Form->InstallButton, Form->PlayMusicButton, Form->ExitButton, Form->RunButton, Form->MTROP};
+    Buttons = LauncherButtons(*Form);
   }
   void TearDown() override { Form.reset(); }
 
@@ -136,7 +136,7 @@ TEST_F(Soak, RandomPointerInputKeepsEveryButtonConsistentAndLeaksNothing) {
     const int what = pick(10);
     if (what < 6) {
       if (pick(2) == 0) {
-        THighlightButton* b = Buttons[pick(5)];
+        THighlightButton* b = Buttons[pick(static_cast<int>(Buttons.size()))];
         x = b->Left() - 3 + pick(b->Width() + 6);
         y = b->Top() - 3 + pick(b->Height() + 6);
       } else {

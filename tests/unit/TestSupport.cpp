@@ -295,13 +295,6 @@ DWORD EndOfSessionExitCode(bool sessionEnds) {
   return code;
 }
 
-std::vector<THighlightButton*> LauncherButtons(const TStartForm& form) {
-  std::vector<THighlightButton*> buttons;
-  for (int i = 0; i < form.ComponentCount(); ++i)
-    if (auto* button = dynamic_cast<THighlightButton*>(form.Components(i))) buttons.push_back(button);
-  return buttons;
-}
-
 std::unique_ptr<TStartForm> LoadLauncherWindow() {
   std::unique_ptr<TStartForm> form(new TStartForm(Application));
   form->Load();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Forms.h"
+#include "LauncherButtons.h"
 #include "LaunchSystem.h"
 #include "Unit1.h"
 
@@ -136,9 +137,6 @@ unsigned UserObjectCount();
 // The launcher window read from the real stored layout (its window made, hidden), owned by the
 // application as the program's is; the pointer destroys it, so that a failed assertion leaks nothing.
 std::unique_ptr<TStartForm> LoadLauncherWindow();
-// Every button of the launcher window, in the stored layout's order: the THighlightButtons that
-// the window owns. A button added to the layout is in it, with no test to change.
-std::vector<THighlightButton*> LauncherButtons(const TStartForm& form);
 
 // While it lives, the launch actions' system calls (LaunchSystem()) may be replaced at will; the
 // calls in use before it come back when it ends, whatever happened in between.
