@@ -109,12 +109,75 @@ TEraseProbe ProbeErase(HWND hwnd) {
 namespace {
 std::map<UINT_PTR, TModalBoxAnswerer*> gAnswerers;
 
+std::string ClassOf(HWND hwnd) {
+  char cls[64] = "";
+  GetClassNameA(hwnd, cls, sizeof cls);
+  return cls;
+}
+
+TSeenChild SeeChild(HWND box, HWND c) {
+  TSeenChild child;
+  child.Class = ClassOf(c);
+  child.Text = WindowText(c);
+  child.Style = GetWindowLongPtrA(c, GWL_STYLE);
+  child.Id = GetDlgCtrlID(c);
+  GetWindowRect(c, &child.Rect);
+  MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&child.Rect), 2);
+  if (_stricmp(child.Class.c_str(), "Static") == 0)
+    child.Icon = reinterpret_cast<HICON>(SendMessageA(c, STM_GETICON, 0, 0));
+  HDC dc = GetDC(c);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(c, WM_GETFONT, 0, 0)));
+  RECT wrapped{0, 0, child.Rect.right - child.Rect.left, 0};
+  DrawTextA(dc, child.Text.c_str(), -1, &wrapped, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+  child.TextHeight = wrapped.bottom;
+  RECT line{0, 0, 0, 0};
+  DrawTextA(dc, child.Text.c_str(), -1, &line, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  child.LineWidth = line.right;
+  SelectObject(dc, old);
+  ReleaseDC(c, dc);
+  return child;
+}
+}  // namespace
+
 std::string WindowText(HWND hwnd) {
   char buf[4096] = "";
   GetWindowTextA(hwnd, buf, sizeof buf);
   return buf;
 }
-}  // namespace
+
+TSeenBox SeeBox(HWND box) {
+  TSeenBox seen;
+  seen.Box = box;
+  seen.Class = ClassOf(box);
+  seen.Caption = WindowText(box);
+  seen.Owner = GetWindow(box, GW_OWNER);
+  seen.OwnerEnabled = seen.Owner && IsWindowEnabled(seen.Owner);
+  seen.Style = GetWindowLongPtrA(box, GWL_STYLE);
+  seen.ExStyle = GetWindowLongPtrA(box, GWL_EXSTYLE);
+  GetWindowRect(box, &seen.Bounds);
+  GetClientRect(box, &seen.Client);
+  seen.HelpContext = GetWindowContextHelpId(box);
+  seen.DefId = SendMessageA(box, DM_GETDEFID, 0, 0);
+  const HWND focus = GetFocus();
+  for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    TSeenChild child = SeeChild(box, c);
+    if (c == focus) seen.FocusIndex = static_cast<int>(seen.Children.size());
+    if (_stricmp(child.Class.c_str(), "Button") == 0) {
+      std::string plain;
+      for (char ch : child.Text)
+        if (ch != '&') plain += ch;
+      seen.Buttons.push_back(plain);
+    } else if (_stricmp(child.Class.c_str(), "Static") == 0) {
+      if (child.Icon) {
+        if (child.Icon == LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_HAND))) seen.HasStopIcon = true;
+      } else if (!child.Text.empty()) {
+        seen.Text += (seen.Text.empty() ? "" : "\n") + child.Text;
+      }
+    }
+    seen.Children.push_back(std::move(child));
+  }
+  return seen;
+}
 
 TModalBoxAnswerer::TModalBoxAnswerer(std::string button) : FButton(std::move(button)) {
   FTimer = SetTimer(nullptr, 0, 30, Tick);
@@ -153,28 +216,14 @@ void TModalBoxAnswerer::Check() {
   HWND box = nullptr;
   EnumThreadWindows(GetCurrentThreadId(), FindShownDialog, reinterpret_cast<LPARAM>(&box));
   if (!box) return;
-  TSeenBox seen;
-  seen.Caption = WindowText(box);
-  seen.Owner = GetWindow(box, GW_OWNER);
-  GetWindowRect(box, &seen.Bounds);
+  Seen.push_back(SeeBox(box));
   HWND pressed = nullptr;
-  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    char cls[64] = "";
-    GetClassNameA(child, cls, sizeof cls);
-    const std::string kind = cls, text = WindowText(child);
-    if (_stricmp(kind.c_str(), "Button") == 0) {
-      std::string plain;
-      for (char c : text)
-        if (c != '&') plain += c;
-      seen.Buttons.push_back(plain);
-      if (plain == FButton) pressed = child;
-    } else if (_stricmp(kind.c_str(), "Static") == 0) {
-      if (HICON icon = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0))) {
-        if (icon == LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_HAND))) seen.HasStopIcon = true;
-      } else if (!text.empty()) seen.Text += (seen.Text.empty() ? "" : "\n") + text;
-    }
+  for (HWND child = GetWindow(box, GW_CHILD); child && !pressed; child = GetWindow(child, GW_HWNDNEXT)) {
+    std::string plain;
+    for (char c : WindowText(child))
+      if (c != '&') plain += c;
+    if (_stricmp(ClassOf(child).c_str(), "Button") == 0 && plain == FButton) pressed = child;
   }
-  Seen.push_back(seen);
   if (Answer) Answer(box);
   else if (pressed) SendMessageA(pressed, BM_CLICK, 0, 0);
   else PostMessageA(box, WM_COMMAND, IDOK, 0);
