@@ -114,10 +114,10 @@ void MakeStrip(TBitmap& strip, int w, int h) {
 class PaintTest : public testing::Test {
 protected:
   void SetUp() override {
-    host = NewHostForm();
-    button = NewChildButton<TPaintProbe>(host);
+    Host = NewHostForm();
+    button = NewChildButton<TPaintProbe>(Host);
   }
-  void TearDown() override { delete host; }
+  void TearDown() override { delete Host; }
 
   void Resize(int w, int h) {
     button->SetBounds(10, 10, w, h);
@@ -136,7 +136,7 @@ protected:
     ASSERT_EQ(button->Highlighted(), look == hlLit || look == hlPressedLit) << LookName(look);
   }
 
-  TForm* host = nullptr;
+  TForm* Host = nullptr;
   TPaintProbe* button = nullptr;
 };
 

@@ -21,7 +21,9 @@ void PumpMessages() {
   }
 }
 
-void SendPointer(DWORD flags, int x, int y) {
+namespace {
+// A mouse input of the given flags; with MOUSEEVENTF_ABSOLUTE, (x, y) is the point of the screen.
+void SendPointer(DWORD flags, int x = 0, int y = 0) {
   INPUT input{};
   input.type = INPUT_MOUSE;
   if (flags & MOUSEEVENTF_ABSOLUTE) {
@@ -33,7 +35,29 @@ void SendPointer(DWORD flags, int x, int y) {
   ASSERT_EQ(SendInput(1, &input, sizeof input), 1u);
 }
 
+}  // namespace
+
 void MovePointerTo(POINT p) { SendPointer(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, p.x, p.y); }
+void PressMouseButton(DWORD down) { SendPointer(down); }
+void ReleaseMouseButton(DWORD up) { SendPointer(up); }
+
+void MoveOnto(THighlightButton* button, int x, int y) {
+  SendMessageA(button->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+}
+void PressOn(THighlightButton* button) {
+  MoveOnto(button);
+  SendMessageA(button->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+}
+void ReleaseOn(THighlightButton* button) { SendMessageA(button->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5)); }
+void ClickOn(THighlightButton* button) {
+  PressOn(button);
+  ReleaseOn(button);
+}
+void PressAndLeave(THighlightButton* button) {
+  PressOn(button);
+  SendMessageA(button->Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(-1, -1));
+  SendMessageA(button->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(-1, -1));
+}
 
 POINT CentreOnScreen(HWND hwnd) {
   RECT r;

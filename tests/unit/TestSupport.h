@@ -28,10 +28,22 @@ std::chrono::milliseconds Scaled(std::chrono::milliseconds timeout);
 bool PumpUntil(const std::function<bool()>& condition, const std::string& what,
                std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
-// Pointer input through the system's input path, the one a real mouse takes: a mouse input of
-// the given flags; with MOUSEEVENTF_ABSOLUTE, (x, y) is the point of the screen it goes to.
-void SendPointer(DWORD flags, int x = 0, int y = 0);
-void MovePointerTo(POINT p);
+// The user's pointer, in two ways, each named for what the user does.
+//
+// Through the system's input path, the one a real mouse takes (SendInput): the system routes
+// each input to the capture or the window under the pointer, when the thread reads it.
+void MovePointerTo(POINT p);  // a point of the screen
+void PressMouseButton(DWORD down = MOUSEEVENTF_LEFTDOWN);
+void ReleaseMouseButton(DWORD up = MOUSEEVENTF_LEFTUP);
+//
+// Straight to one button's window, as the system delivers it there (sent, handled before the call
+// returns), at a point of its client area: (5, 5) unless given.
+void MoveOnto(THighlightButton* button, int x = 5, int y = 5);
+void PressOn(THighlightButton* button);        // the pointer onto it, then the left button down
+void ReleaseOn(THighlightButton* button);      // the left button up over it
+void ClickOn(THighlightButton* button);        // pressed and released over it
+void PressAndLeave(THighlightButton* button);  // pressed over it, then moved off and released there
+
 // The centre of a window's client area, in screen coordinates.
 POINT CentreOnScreen(HWND hwnd);
 // A point of the screen over the window's own client area, clear of its child windows (over the
