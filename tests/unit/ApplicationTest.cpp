@@ -216,7 +216,7 @@ TEST(ErrorBox, OnlyTheBoxDisablesAndEnablesItsOwner) {
 TEST(EndOfSession, EveryWindowOfTheProgramLetsTheSessionEnd) {
   auto form = LoadLauncherWindow();
   for (const HWND window : {Application->Handle(), form->Handle()})
-    for (const LPARAM reason : {LPARAM{0}, LPARAM{ENDSESSION_LOGOFF}, LPARAM{ENDSESSION_CLOSEAPP}}) {
+    for (const LPARAM reason : {LPARAM{0}, static_cast<LPARAM>(ENDSESSION_LOGOFF), LPARAM{ENDSESSION_CLOSEAPP}}) {
       SCOPED_TRACE(testing::Message() << (window == form->Handle() ? "launcher window" : "application window")
                                       << ", reason " << reason);
       EXPECT_NE(SendMessageA(window, WM_QUERYENDSESSION, 0, reason), 0);
