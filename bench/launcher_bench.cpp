@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "Forms.h"
+#include "LauncherButtons.h"
 #include "Placement.h"
 #include "Unit1.h"
 
@@ -189,7 +190,7 @@ std::string PendingRegions(TStartForm& form, long* area) {
   std::string names;
   *area = 0;
   std::vector<std::pair<std::string, HWND>> windows = {{"form", form.Handle()}};
-  for (THighlightButton* b : {form.InstallButton, form.RunButton, form.PlayMusicButton, form.ExitButton, form.MTROP})
+  for (THighlightButton* b : LauncherButtons(form))
     windows.push_back({b->Name(), b->Handle()});
   for (const auto& [name, hwnd] : windows) {
     RECT r;

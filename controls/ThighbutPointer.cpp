@@ -2,27 +2,27 @@
 // the capture on the first move that reaches it, so it keeps receiving moves after the pointer
 // leaves, and gives the capture back on the first move outside while no press is held.
 //
-// States (FMouseHeld, Selected, FHighlighted), the look each shows (ThighbutPaint.cpp), and what
-// each input does, hbmNormal:
+// States (Selected, FHighlighted, FMouseHeld), in the order of the tests' state strings ("SLH"),
+// the look each shows (ThighbutPaint.cpp), and what each input does, hbmNormal:
 //
 //   state          move inside                  move outside           press             release
 //   Idle  (0,0,0)  capture; lit; OnHighlight    (does not arrive)      held, capture,    -
 //   hlPlain        -> Hover                                            Selected,
 //                                                                      OnMousePress
 //                                                                      -> Held unlit
-//   Hover (0,0,1)  -                            release capture; unlit held, Selected,   release capture
+//   Hover (0,1,0)  -                            release capture; unlit held, Selected,   release capture
 //   hlLit                                       -> Idle                OnMousePress
 //                                                                      -> Held
 //   Held (1,1,1)   -                            Selected off (clears   release capture   release capture; held off;
 //   hlPressedLit                                the highlight)                           OnClick; Selected off -> Idle
 //                                               -> Held outside
 //   Held unlit     lit; OnHighlight -> Held     Selected off           release capture   held off; Selected off -> Idle
-//   (1,1,0)                                     -> Held outside
+//   (1,0,1)                                     -> Held outside
 //   hlPressed
 //   Held outside   Selected on; lit;            -                      release capture   held off -> Idle
-//   (1,0,0)        OnHighlight -> Held
+//   (0,0,1)        OnHighlight -> Held
 //   hlPlain
-//   Latched (0,1,x) ignored                     ignored                release capture   release capture
+//   Latched (1,x,0) ignored                     ignored                release capture   release capture
 //   hlPressed or hlPressedLit
 //
 // hbmRadio differs: the press also unselects the other selected radio-mode THighlightButtons of

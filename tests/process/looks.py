@@ -1,20 +1,47 @@
-"""What the launcher window looks like: its five buttons, each its glyph in a plain raised frame or,
-lit (the pointer over it), with the red ring, checked pixel for pixel on a picture of the screen
-or of the window."""
+"""What the launcher window looks like: its buttons, each its glyph in a plain raised frame, lit (the
+pointer over it) with the red ring, or pressed and lit in the pressed frame with its glyph one pixel
+right and down, checked pixel for pixel on a picture of the screen or of the window. The buttons
+are read from the stored layout, so that every button that it holds is checked."""
 import os
+import re
 import subprocess
 import tempfile
 
 RESOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "resources")
+LAYOUT = os.path.join(RESOURCES, "Unit1.dfm")
 WINDOW_SIZE = (600, 450)
 SIZE = 73  # every button is 73 x 73, its glyph too
-BUTTONS = [  # name, place in the window, glyph file
-    ("InstallButton", 504, 24, "glyph-install.bmp"),
-    ("RunButton", 504, 120, "glyph-run.bmp"),
-    ("PlayMusicButton", 504, 216, "glyph-playcd.bmp"),
-    ("ExitButton", 504, 352, "glyph-exit.bmp"),
-    ("MTROP", 24, 24, "glyph-mtrop.bmp"),
-]
+
+
+def layout_buttons(path=LAYOUT):
+    """The buttons (THighlightButton objects) of the stored layout, in its order: (name, left, top,
+    glyph file). Only the lines these need are read: an object's first line, and its Left, Top,
+    Width, Height and Glyph.Data; a button of another size, or without its glyph file, is an
+    error here."""
+    buttons, current = [], None
+    with open(path, encoding="latin-1") as layout:
+        for number, line in enumerate(layout, 1):
+            words = line.strip()
+            if (m := re.fullmatch(r"(?i:object)\s+(\w+)\s*:\s*(\w+)", words)):
+                current = {"name": m[1], "line": number} if m[2] == "THighlightButton" else None
+                if current:
+                    buttons.append(current)
+            elif current and (m := re.fullmatch(r"(Left|Top|Width|Height)\s*=\s*(-?\d+)", words)):
+                current[m[1]] = int(m[2])
+            elif current and (m := re.fullmatch(r"Glyph\.Data\s*=\s*(?i:file)\s+'([^']*)'", words)):
+                current["glyph"] = m[1]
+            elif re.fullmatch(r"(?i:end)", words):
+                current = None
+    for b in buttons:
+        missing = [k for k in ("Left", "Top", "Width", "Height", "glyph") if k not in b]
+        if missing or (b["Width"], b["Height"]) != (SIZE, SIZE):
+            raise ValueError(f"{path} line {b['line']}: button {b['name']} lacks {missing} or is not {SIZE} x {SIZE}")
+    if not buttons:
+        raise ValueError(f"{path}: no THighlightButton")
+    return [(b["name"], b["Left"], b["Top"], b["glyph"]) for b in buttons]
+
+
+BUTTONS = layout_buttons()  # name, place in the window, glyph file
 BLACK = (0, 0, 0)
 RED = (255, 0, 0)  # HighlightColor clRed
 
@@ -65,10 +92,16 @@ def system_colours(env, scratch):
     return colours
 
 
-def expected_button(glyph, lit, shadow, light):
-    """The 73 x 73 pixels of a button with its glyph at (0, 0), in hlLit or else hlPlain, as rows."""
+PLAIN, LIT, PRESSED_LIT = "hlPlain", "hlLit", "hlPressedLit"
+
+
+def expected_button(glyph, look, shadow, light):
+    """The 73 x 73 pixels of a button whose glyph is at (0, 0) at rest, in the look given."""
     last = SIZE - 1
-    want = [[glyph[y][x] for x in range(SIZE)] for y in range(SIZE)]
+    # Pressed and lit, the glyph (OffsetOnDown) moves one pixel right and down; the frame then
+    # covers the row and column it leaves, and what moved past the button's edge is cut off.
+    shift = 1 if look == PRESSED_LIT else 0
+    want = [[glyph[max(y - shift, 0)][max(x - shift, 0)] for x in range(SIZE)] for y in range(SIZE)]
 
     def bevel(inset, top, bottom):
         lo, hi = inset, last - inset  # first and last column (and row) of the ring
@@ -79,15 +112,22 @@ def expected_button(glyph, lit, shadow, light):
             want[i][hi] = bottom
             want[hi][i] = bottom
 
-    # The raised frame's outer ring: black right column and bottom row, then btnshadow over the top
-    # row and left column; inside it the highlight ring when lit, then the bevel.
+    # The outer ring: the right column and bottom row (black when raised, btnhighlight when
+    # pressed), then btnshadow over the top row and left column.
     for i in range(1, SIZE):
-        want[i][last] = BLACK
-        want[last][i] = BLACK
+        want[i][last] = light if look == PRESSED_LIT else BLACK
+        want[last][i] = light if look == PRESSED_LIT else BLACK
     for i in range(SIZE):
         want[0][i] = shadow
         want[i][0] = shadow
-    if lit:
+    if look == PRESSED_LIT:
+        # Inside it a black/btnshadow bevel, then a btnshadow line inside its top and left.
+        bevel(1, BLACK, shadow)
+        for i in range(3, last - 1):
+            want[2][i] = shadow
+        for i in range(2, last - 2):
+            want[i][2] = shadow
+    elif look == LIT:
         bevel(1, RED, RED)
         bevel(2, light, shadow)
     else:
@@ -96,7 +136,7 @@ def expected_button(glyph, lit, shadow, light):
 
 
 class ButtonLooks:
-    """The expected looks of the five buttons with the system colours of a Wine prefix."""
+    """The expected looks of the buttons with the system colours of a Wine prefix."""
 
     def __init__(self, colours):
         self.shadow, self.light = colours["ButtonShadow"], colours["ButtonHilight"]
@@ -104,18 +144,20 @@ class ButtonLooks:
             raise AssertionError(f"button shadow and light are the same colour {self.shadow}")
         self.glyphs = {name: read_bmp(os.path.join(RESOURCES, file)) for name, _, _, file in BUTTONS}
 
-    def differences(self, picture, window, name, lit):
+    def differences(self, picture, window, name, look):
         """Where the button on the picture (whose window's top-left is at window) differs from its
         expected look: a few places, and a count; empty when it shows it."""
         left, top = next((window[0] + x, window[1] + y) for n, x, y, _ in BUTTONS if n == name)
-        want = expected_button(self.glyphs[name], lit, self.shadow, self.light)
+        want = expected_button(self.glyphs[name], look, self.shadow, self.light)
         found = [(x, y, picture.at(left + x, top + y), want[y][x])
                  for y in range(SIZE) for x in range(SIZE) if picture.at(left + x, top + y) != want[y][x]]
         if not found:
             return ""
         shown = "; ".join(f"({x},{y}) shows {got} not {expected}" for x, y, got, expected in found[:6])
-        return f"{name} {'hlLit' if lit else 'hlPlain'}: {len(found)} pixels differ: {shown}"
+        return f"{name} {look}: {len(found)} pixels differ: {shown}"
 
-    def all_differences(self, picture, window, lit_name=None):
-        """The differences of every button (lit_name hlLit, the others hlPlain)."""
-        return [d for name, _, _, _ in BUTTONS if (d := self.differences(picture, window, name, name == lit_name))]
+    def all_differences(self, picture, window, looks=None):
+        """The differences of every button: looks maps a button's name to its look, the others
+        show hlPlain."""
+        looks = looks or {}
+        return [d for name, _, _, _ in BUTTONS if (d := self.differences(picture, window, name, looks.get(name, PLAIN)))]

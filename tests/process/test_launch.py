@@ -5,6 +5,7 @@ import shutil
 import time
 
 from harness import CONSOLE_STUB_EXE, STUB_EXE, WINEPREFIX, WM_KEYDOWN, BenchTestCase, scaled, wait_until
+from looks import BUTTONS, SIZE as BUTTON_SIZE
 
 VIEWER_MESSAGE = ('The Zelko 97 Application could not be found on your system. Make certain that you have installed '
                   'it into the "C:\\Zelko97" directory or the same directory on another drive. If installed into a '
@@ -14,10 +15,8 @@ MTROP_MESSAGE = 'The mTropolis sample could not be run. Run "mtrop95\\mtplay95.e
 VK_RETURN = 0x0D
 VK_ESCAPE = 0x1B
 
-# The launcher window's place on an 800 x 600 screen, and its buttons (client position, 73 x 73).
+# The launcher window's place on an 800 x 600 screen; its buttons' places come from the stored layout.
 FORM_LEFT, FORM_TOP = 100, 62
-BUTTONS = {"MTROP": (24, 24), "Install": (504, 24), "Run": (504, 120)}
-BUTTON_SIZE = 73
 VIEWER = ("Zelko97", "viwin.exe")
 MTROP = ("mtrop95", "mtplay95.exe")
 
@@ -56,7 +55,7 @@ class LaunchTestCase(BenchTestCase):
     def click(self, button):
         """A real click: the pointer comes onto the button from a bare part of the window (so that
         the button lights up), then presses and releases."""
-        x, y = BUTTONS[button]
+        x, y = next((x, y) for name, x, y, _ in BUTTONS if name == button)
         self.bench.move(FORM_LEFT + 300, FORM_TOP + 300)
         self.bench.move(FORM_LEFT + x + BUTTON_SIZE // 2, FORM_TOP + y + BUTTON_SIZE // 2)
         self.bench.xdotool("click", 1)
@@ -101,7 +100,7 @@ class Run(LaunchTestCase):
         on_c = self.put_stub("C", VIEWER)
         on_e = self.put_stub("E", VIEWER)
         self.start()
-        self.click("Run")
+        self.click("RunButton")
         self.assertEqual(self.wait_records(on_c), [("C:\\Zelko97\\viwin.exe zelko97.app", self.disc_directory())])
         self.assert_launcher_usable()  # by now the Run click is long done
         self.assertEqual(self.records(on_e), [])
@@ -109,28 +108,28 @@ class Run(LaunchTestCase):
     def test_viewer_on_d_only_starts_with_its_application_file(self):
         on_d = self.put_stub("D", VIEWER)
         self.start()
-        self.click("Run")
+        self.click("RunButton")
         self.assertEqual(self.wait_records(on_d), [("D:\\Zelko97\\viwin.exe zelko97.app", self.disc_directory())])
 
     def test_directory_named_viwin_exe_on_d_is_passed_over_for_e(self):
         os.makedirs(os.path.join(self.drives["D"], "Zelko97", "viwin.exe"))
         on_e = self.put_stub("E", VIEWER)
         self.start()
-        self.click("Run")
+        self.click("RunButton")
         self.assertEqual(self.wait_records(on_e), [("E:\\Zelko97\\viwin.exe zelko97.app", self.disc_directory())])
 
     def test_clicking_twice_starts_two_copies(self):
         on_f = self.put_stub("F", VIEWER)
         self.start()
-        self.click("Run")
+        self.click("RunButton")
         self.wait_records(on_f, 1)
-        self.click("Run")
+        self.click("RunButton")
         self.assertEqual(self.wait_records(on_f, 2), [("F:\\Zelko97\\viwin.exe zelko97.app", self.disc_directory())] * 2)
 
     def test_viewer_only_on_h_shows_the_viewer_message_over_a_disabled_launcher(self):
         on_h = self.put_stub("H", VIEWER)
         self.start()
-        self.click("Run")
+        self.click("RunButton")
         dialog = self.error_dialog()
         self.assertEqual(self.bench.dialog_text(dialog["hwnd"]), VIEWER_MESSAGE)
         app = self.bench.wait_window(cls="TApplication")
@@ -142,7 +141,7 @@ class Run(LaunchTestCase):
         self.assertEqual([b["text"] for b in buttons], ["OK"])
         self.close_dialog(dialog, VK_ESCAPE)
         # Usable again, and nothing remembered: the next click probes again and shows it again.
-        self.click("Run")
+        self.click("RunButton")
         dialog = self.error_dialog()
         self.assertEqual(self.bench.dialog_text(dialog["hwnd"]), VIEWER_MESSAGE)
         self.close_dialog(dialog, VK_RETURN)
@@ -169,12 +168,12 @@ class MTropolisDemo(LaunchTestCase):
 class Install(LaunchTestCase):
     def test_install_starts_setup_from_the_launcher_folder(self):
         self.start(setup=CONSOLE_STUB_EXE)
-        self.click("Install")
+        self.click("InstallButton")
         self.assertEqual(self.wait_records(self.disc.record("Setup.exe")), [("Setup.exe", self.disc_directory())])
 
     def test_install_without_setup_shows_nothing_and_the_launcher_stays_usable(self):
         self.start()
-        self.click("Install")
+        self.click("InstallButton")
         self.assert_launcher_usable()  # handled after the Install click
         self.assertEqual(self.bench.windows(cls="#32770", visible=True), [])
         self.assertEqual([w["class"] for w in self.bench.windows(visible=True) if w["pid"] == self.form["pid"]
@@ -189,7 +188,7 @@ class QuickClicks(LaunchTestCase):
         demo = self.put_stub("E", MTROP, CONSOLE_STUB_EXE)
         self.start(setup=CONSOLE_STUB_EXE)
         started = time.monotonic()
-        for button in ("Run", "MTROP", "Install"):
+        for button in ("RunButton", "MTROP", "InstallButton"):
             self.click(button)
         cases = [
             # (record, the start it records)

@@ -163,8 +163,8 @@ class RunCommand(unittest.TestCase):
 
     def assert_ends_leaving_nothing(self, end, status, running):
         """After end(), run.sh ends with status, and what it started, seen running before (running
-        names a part of each command line to see), has ended with it (a moment is left for the
-        kernel to take down what the Wine server killed as it ended)."""
+        names a part of each command line to see), has ended with it (the kernel takes down what the
+        Wine server killed as it ended in its own time: the test waits for that)."""
         seen = "\n".join(self.started(self.run_sh))
         for name in running:
             self.assertIn(name, seen)
@@ -174,11 +174,17 @@ class RunCommand(unittest.TestCase):
         except subprocess.TimeoutExpired:
             self.fail("tools/run.sh still runs a minute later")
         self.assertEqual(ended, status, self.said()[-2000:])
+        left = {}
+
+        def all_ended():
+            left["processes"] = self.started(self.run_sh)
+            return not left["processes"]
+
         try:
-            wait_until(lambda: not self.started(self.run_sh), timeout=1, what="run.sh's processes to end")
+            wait_until(all_ended, timeout=30, interval=0.2, what="run.sh's processes to end")
         except AssertionError:
             pass  # named below
-        self.assertEqual(self.started(self.run_sh), [])
+        self.assertEqual(left["processes"], [])
 
     def test_without_a_desktop_shows_the_launcher_over_vnc_on_the_loopback_only_and_stops_all_on_ctrl_c(self):
         self.start()

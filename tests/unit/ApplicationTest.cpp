@@ -5,11 +5,15 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <new>
 #include <ostream>
+#include <set>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Forms.h"
@@ -17,17 +21,28 @@
 #include "TestSupport.h"
 #include "Thighbut.h"
 
-TEST(ErrorBox, ShowsTheMessageCancelsTheCaptureAndTheProgramGoesOn) {
+namespace {
+
+// An error escaping a handler, and the text its box shows: the error's own text, ended with a
+// full stop, whatever kind of error it is; only what carries no text at all is "Unknown error.".
+struct TEscapedErrorCase {
+  const char* Name;
+  void (*Raise)();
+  const char* Text;
+};
+
+class ErrorBox : public testing::TestWithParam<TEscapedErrorCase> {};
+
+}  // namespace
+
+TEST_P(ErrorBox, ShowsTheMessageCancelsTheCaptureAndTheProgramGoesOn) {
   TForm* host = NewHostForm();
-  auto* button = new THighlightButton(host);
-  button->SetParent(host);
-  button->SetBounds(0, 0, 73, 73);
+  auto* button = NewChildButton<THighlightButton>(host);
   int clicks = 0;
   button->SetOnMousePress([&](TObject*) {
     ++clicks;
-    throw Exception("Drive E: is not ready");
+    GetParam().Raise();
   });
-  PumpMessages();
   HWND captureDuringBox = reinterpret_cast<HWND>(1);
   TModalBoxAnswerer answerer;
   answerer.Answer = [&](HWND box) {
@@ -39,7 +54,7 @@ TEST(ErrorBox, ShowsTheMessageCancelsTheCaptureAndTheProgramGoesOn) {
   ASSERT_EQ(answerer.Seen.size(), 1u);
   const TSeenBox& box = answerer.Seen[0];
   EXPECT_EQ(box.Caption, kLauncherTitle);
-  EXPECT_EQ(box.Text, "Drive E: is not ready.");
+  EXPECT_EQ(box.Text, GetParam().Text);
   EXPECT_TRUE(box.HasStopIcon);
   EXPECT_EQ(box.Buttons, std::vector<std::string>{"OK"});
   EXPECT_EQ(box.Owner, Application->Handle());
@@ -52,6 +67,18 @@ TEST(ErrorBox, ShowsTheMessageCancelsTheCaptureAndTheProgramGoesOn) {
   EXPECT_EQ(clicks, 1);
   delete host;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Escaped, ErrorBox,
+    testing::Values(
+        TEscapedErrorCase{"library_error", [] { throw Exception("Drive E: is not ready"); }, "Drive E: is not ready."},
+        TEscapedErrorCase{"read_error", [] { throw EReadError("Layout line 3: unknown class TButton."); },
+                          "Layout line 3: unknown class TButton."},
+        TEscapedErrorCase{"standard_library_error", [] { throw std::runtime_error("Drive E: is not ready"); },
+                          "Drive E: is not ready."},
+        TEscapedErrorCase{"out_of_memory", [] { throw std::bad_alloc(); }, "std::bad_alloc."},
+        TEscapedErrorCase{"no_text_at_all", [] { throw 42; }, "Unknown error."}),
+    CaseName());
 
 namespace {
 
@@ -104,6 +131,96 @@ TEST(ErrorBox, WhenAnsweredTheProgramKeepsTheFrontOverAnotherProgram) {
   EXPECT_EQ(ProcessOf(GetForegroundWindow()), GetCurrentProcessId()) << "the front went to another program's window";
   EXPECT_TRUE(Above(host->Handle(), other.Handle()));
   delete host;
+}
+
+namespace {
+
+// While it lives, records each WM_ENABLE that a window of this thread receives, in order, as
+// "<window> off" or "<window> on", the windows named by the caller.
+class TEnableRecorder {
+public:
+  explicit TEnableRecorder(std::vector<std::pair<HWND, std::string>> names) : FNames(std::move(names)) {
+    gRecorder = this;
+    FHook = SetWindowsHookExA(WH_CALLWNDPROC, Record, nullptr, GetCurrentThreadId());
+  }
+  ~TEnableRecorder() {
+    UnhookWindowsHookEx(FHook);
+    gRecorder = nullptr;
+  }
+  TEnableRecorder(const TEnableRecorder&) = delete;
+  TEnableRecorder& operator=(const TEnableRecorder&) = delete;
+  std::vector<std::string> Seen;
+
+private:
+  static LRESULT CALLBACK Record(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && gRecorder && message->message == WM_ENABLE)
+      for (const auto& [hwnd, name] : gRecorder->FNames)
+        if (hwnd == message->hwnd) gRecorder->Seen.push_back(name + (message->wParam ? " on" : " off"));
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  static inline TEnableRecorder* gRecorder = nullptr;
+  std::vector<std::pair<HWND, std::string>> FNames;
+  HHOOK FHook;
+};
+
+}  // namespace
+
+// The error box's owner, the application window, is disabled and enabled by the box alone: its
+// pair of WM_ENABLE comes inside the program's own, which keeps every other window of the program
+// disabled around the box. Were the program to disable the owner too, the box would find it
+// disabled and leave it so as it ends (on Windows; Wine's box enables it in any case), and the
+// front would go to another program. The application window shows, as it does in the running
+// program, and other windows of the program lie above and below it, so that the program's walk
+// over its windows meets the application window between two others whichever way it goes. (The
+// forms are owned by the application window and always lie above it: the window below is a plain
+// one of the thread, owned by none.)
+TEST(ErrorBox, OnlyTheBoxDisablesAndEnablesItsOwner) {
+  HWND application = Application->Handle();
+  ShowWindow(application, SW_SHOWNOACTIVATE);
+  TForm* above = NewHostForm(0, 0, 90, 90);
+  HWND below = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 100, 0, 90, 90, nullptr, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(below, nullptr);
+  SetWindowPos(below, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  auto* button = NewChildButton<THighlightButton>(above);
+  button->SetOnMousePress([](TObject*) { throw Exception("Drive E: is not ready"); });
+  TModalBoxAnswerer answerer;
+  std::vector<std::string> seen;
+  {
+    TEnableRecorder recorder({{application, "application"}, {above->Handle(), "above"}, {below, "below"}});
+    SendMessageA(button->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    seen = recorder.Seen;
+  }
+  SendMessageA(button->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  ShowWindow(application, SW_HIDE);
+  ASSERT_EQ(answerer.Seen.size(), 1u);
+  // The program's windows first go off, then the box's owner off and on, then the others on.
+  ASSERT_EQ(seen.size(), 6u) << testing::PrintToString(seen);
+  using TNames = std::set<std::string>;
+  EXPECT_EQ(TNames(seen.begin(), seen.begin() + 2), (TNames{"above off", "below off"})) << testing::PrintToString(seen);
+  EXPECT_EQ(std::vector<std::string>(seen.begin() + 2, seen.begin() + 4),
+            (std::vector<std::string>{"application off", "application on"}))
+      << testing::PrintToString(seen);
+  EXPECT_EQ(TNames(seen.begin() + 4, seen.end()), (TNames{"above on", "below on"})) << testing::PrintToString(seen);
+  EXPECT_TRUE(IsWindowEnabled(application));
+  EXPECT_TRUE(IsWindowEnabled(above->Handle()));
+  EXPECT_TRUE(IsWindowEnabled(below));
+  DestroyWindow(below);
+  delete above;
+}
+
+// A Windows session may end while the launcher runs: every window of the program lets it end,
+// whatever the reason the system gives (shutdown, log-off, an installer that needs the program
+// closed).
+TEST(EndOfSession, EveryWindowOfTheProgramLetsTheSessionEnd) {
+  auto form = LoadLauncherWindow();
+  for (const HWND window : {Application->Handle(), form->Handle()})
+    for (const LPARAM reason : {LPARAM{0}, static_cast<LPARAM>(ENDSESSION_LOGOFF), LPARAM{ENDSESSION_CLOSEAPP}}) {
+      SCOPED_TRACE(testing::Message() << (window == form->Handle() ? "launcher window" : "application window")
+                                      << ", reason " << reason);
+      EXPECT_NE(SendMessageA(window, WM_QUERYENDSESSION, 0, reason), 0);
+    }
 }
 
 // The modal scope disables every enabled window of the thread but the box's owner, which the box

@@ -114,10 +114,10 @@ void MakeStrip(TBitmap& strip, int w, int h) {
 class PaintTest : public testing::Test {
 protected:
   void SetUp() override {
-    host = NewHostForm();
-    button = NewChildButton<TPaintProbe>(host);
+    Host = NewHostForm();
+    button = NewChildButton<TPaintProbe>(Host);
   }
-  void TearDown() override { delete host; }
+  void TearDown() override { delete Host; }
 
   void Resize(int w, int h) {
     button->SetBounds(10, 10, w, h);
@@ -126,17 +126,15 @@ protected:
 
   // Brings the button to a look the way the program does: the pointer moves onto it (hlLit), a
   // left press follows (hlPressedLit), or Selected is set while the pointer is away (hlPressed).
-  void Enter(THighlightButtonLook look) {
-    HWND hwnd = button->Handle();
-    const LPARAM inside = MAKELPARAM(2, 2);
-    if (look == hlLit || look == hlPressedLit) SendMessageA(hwnd, WM_MOUSEMOVE, 0, inside);
-    if (look == hlPressedLit) SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, inside);
+  void BringToLook(THighlightButtonLook look) {
+    if (look == hlLit) MoveOnto(button);
+    if (look == hlPressedLit) PressOn(button);
     if (look == hlPressed) button->SetSelected(true);
     ASSERT_EQ(button->Selected(), look == hlPressed || look == hlPressedLit) << LookName(look);
     ASSERT_EQ(button->Highlighted(), look == hlLit || look == hlPressedLit) << LookName(look);
   }
 
-  TForm* host = nullptr;
+  TForm* Host = nullptr;
   TPaintProbe* button = nullptr;
 };
 
@@ -205,7 +203,7 @@ TEST_P(FrameLook, DrawsItsPixelRunsAndLeavesTheBrushAsItWas) {
   Resize(c.W, c.H);
   button->SetDrawFrame(c.DrawFrame);
   button->SetHighlightColor(static_cast<TColor>(kHighlight));
-  Enter(c.Look);
+  BringToLook(c.Look);
   TBitmap target;
   Blank(target, c.W, c.H);
   TCanvas& canvas = target.Canvas();
@@ -260,7 +258,7 @@ TEST_P(GlyphCell, ShowsTheCellOfTheLookAtItsPlace) {
   button->SetGlyphXoff(c.GlyphXoff);
   button->SetGlyphYoff(c.GlyphYoff);
   button->SetOffsetOnDown(c.OffsetOnDown);
-  Enter(c.Look);
+  BringToLook(c.Look);
   TBitmap target;
   Blank(target, c.W, c.H);
   button->PaintGlyph(target.Canvas());
@@ -321,7 +319,7 @@ TEST_P(KeyColour, KeyPixelsShowTheFaceOrWhiteOnlyWhenTransparent) {
   button->SetGlyph(&strip);
   button->SetGlyphs(3);
   button->SetCaption("");
-  Enter(hlLit);
+  BringToLook(hlLit);
 
   TBitmap target;
   Blank(target, 30, 30);
@@ -438,7 +436,7 @@ TEST_P(Caption, DrawnAtItsPlaceInItsColour) {
   button->SetOffsetOnDown(c.OffsetOnDown);
   button->SetSelectedTextColor(static_cast<TColor>(kSelectedTextColor));
   button->SetDrawFrame(false);
-  Enter(c.Look);
+  BringToLook(c.Look);
 
   // The reference: the same text in the same font with its cell at a known place, measured
   // with plain GDI.

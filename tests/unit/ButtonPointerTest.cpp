@@ -97,8 +97,8 @@ LRESULT CALLBACK WatchCaptureChanges(int code, WPARAM wParam, LPARAM lParam) {
 class PointerTest : public testing::Test {
 protected:
   void SetUp() override {
-    host = NewHostForm();
-    button = NewChildButton<THighlightButton>(host);
+    Host = NewHostForm();
+    button = NewChildButton<THighlightButton>(Host);
     hwnd = button->Handle();
     gWatched = hwnd;
     hook = SetWindowsHookExA(WH_CALLWNDPROC, WatchCaptureChanges, nullptr, GetCurrentThreadId());
@@ -109,7 +109,7 @@ protected:
   void TearDown() override {
     UnhookWindowsHookEx(hook);
     gWatched = nullptr;
-    delete host;
+    delete Host;
     PumpMessages();
   }
 
@@ -117,7 +117,7 @@ protected:
     const HWND capture = GetCapture();
     if (!capture) return "none";
     if (capture == hwnd) return "btn";
-    return capture == host->Handle() ? "other" : "elsewhere";
+    return capture == Host->Handle() ? "other" : "elsewhere";
   }
   std::string Snapshot() const {
     std::string text = "(";
@@ -149,7 +149,7 @@ protected:
     switch (step.Input) {
       case kCodeSelects: button->SetSelected(true); return;
       case kCodeUnselects: button->SetSelected(false); return;
-      case kOtherTakesCapture: SetCapture(host->Handle()); return;
+      case kOtherTakesCapture: SetCapture(Host->Handle()); return;
       case kMove: msg = WM_MOUSEMOVE; break;
       case kLeftDown:
         msg = WM_LBUTTONDOWN;
@@ -188,7 +188,7 @@ protected:
     return joined;
   }
 
-  TForm* host = nullptr;
+  TForm* Host = nullptr;
   THighlightButton* button = nullptr;
   HWND hwnd = nullptr;
   HHOOK hook = nullptr;
@@ -592,7 +592,7 @@ class RadioGroup : public testing::TestWithParam<TRadioCase> {
 protected:
   void TearDown() override {
     delete other;
-    delete host;
+    delete Host;
     PumpMessages();
   }
   THighlightButton* Add(THighlightButton* b, TWinControl* parent, int left, THighlightButtonModes mode, bool selected) {
@@ -602,7 +602,7 @@ protected:
     b->SetSelected(selected);
     return b;
   }
-  TForm* host = nullptr;
+  TForm* Host = nullptr;
   TForm* other = nullptr;
 };
 
@@ -610,17 +610,17 @@ protected:
 
 TEST_P(RadioGroup, PressUnselectsTheOtherRadioButtonsOfTheSameParentOnly) {
   const TRadioCase& c = GetParam();
-  host = NewHostForm(0, 0, 320, 100);
+  Host = NewHostForm(0, 0, 320, 100);
   other = NewHostForm(0, 120, 100, 60);
-  auto* image = new TImage(host);  // a child without a window comes first in the parent's order
-  image->SetParent(host);
+  auto* image = new TImage(Host);  // a child without a window comes first in the parent's order
+  image->SetParent(Host);
   image->SetVisible(false);
-  THighlightButton* lit = Add(new THighlightButton(host), host, 0, hbmRadio, false);
-  THighlightButton* normal = Add(new THighlightButton(host), host, 40, hbmNormal, true);
-  THighlightButton* pressed = Add(new THighlightButton(host), host, 80, hbmRadio, false);
-  THighlightButton* derived = Add(new TDerivedButton(host), host, 120, hbmRadio, true);
-  THighlightButton* unselected = Add(new THighlightButton(host), host, 160, hbmRadio, false);
-  THighlightButton* later = Add(new THighlightButton(host), host, 200, hbmRadio, true);
+  THighlightButton* lit = Add(new THighlightButton(Host), Host, 0, hbmRadio, false);
+  THighlightButton* normal = Add(new THighlightButton(Host), Host, 40, hbmNormal, true);
+  THighlightButton* pressed = Add(new THighlightButton(Host), Host, 80, hbmRadio, false);
+  THighlightButton* derived = Add(new TDerivedButton(Host), Host, 120, hbmRadio, true);
+  THighlightButton* unselected = Add(new THighlightButton(Host), Host, 160, hbmRadio, false);
+  THighlightButton* later = Add(new THighlightButton(Host), Host, 200, hbmRadio, true);
   THighlightButton* elsewhere = Add(new THighlightButton(other), other, 0, hbmRadio, true);
   // The first radio sibling was chosen while lit: selected and highlighted.
   SendMessageA(lit->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
@@ -739,7 +739,7 @@ TEST_F(PointerTest, ModalBoxInClickHandlerFindsTheButtonLatchedInItsPressedLook)
     PostMessageA(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(80, 5));
     PostMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     PostMessageA(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-    MessageBoxA(host->Handle(), "Working", "Box", MB_OK);
+    MessageBoxA(Host->Handle(), "Working", "Box", MB_OK);
     events.push_back("box closed" + Snapshot());
   });
 
@@ -761,20 +761,22 @@ TEST_F(PointerTest, ModalBoxInClickHandlerFindsTheButtonLatchedInItsPressedLook)
 // its window is disabled, so the system routes no pointer input to it. A second, enabled button
 // shows when the input sent before has been routed.
 TEST_F(PointerTest, DisabledButtonGetsNoPointerInputFromTheSystem) {
-  auto* sentinel = new THighlightButton(host);
-  sentinel->SetParent(host);
+  auto* sentinel = new THighlightButton(Host);
+  sentinel->SetParent(Host);
   sentinel->SetBounds(120, 10, 73, 73);
   PumpMessages();
   button->SetEnabled(false);
   EXPECT_FALSE(IsWindowEnabled(hwnd));
   const POINT overButton = CentreOnScreen(hwnd), overSentinel = CentreOnScreen(sentinel->Handle());
-  const POINT away{Screen.Width() - 1, Screen.Height() - 1};
+  // Off both buttons over the host form: a hover capture gets that move on every system
+  // (ClearPointOnScreen).
+  const POINT away = ClearPointOnScreen(Host->Handle());
 
   MovePointerTo(overButton);
-  SendPointer(MOUSEEVENTF_LEFTDOWN);
-  SendPointer(MOUSEEVENTF_LEFTUP);
-  SendPointer(MOUSEEVENTF_RIGHTDOWN);
-  SendPointer(MOUSEEVENTF_RIGHTUP);
+  PressMouseButton();
+  ReleaseMouseButton();
+  PressMouseButton(MOUSEEVENTF_RIGHTDOWN);
+  ReleaseMouseButton(MOUSEEVENTF_RIGHTUP);
   MovePointerTo(overSentinel);
   ASSERT_TRUE(PumpUntil([&] { return sentinel->Highlighted(); }, "the enabled button lit: input does not arrive at all"));
   EXPECT_EQ(StateOf(*button), "---");
@@ -787,12 +789,37 @@ TEST_F(PointerTest, DisabledButtonGetsNoPointerInputFromTheSystem) {
   button->SetEnabled(true);
   MovePointerTo(overButton);
   EXPECT_TRUE(PumpUntil([&] { return button->Highlighted(); }, "the button lit once enabled"));
-  SendPointer(MOUSEEVENTF_LEFTDOWN);
+  PressMouseButton();
   EXPECT_TRUE(PumpUntil([&] { return button->MouseHeld(); }, "the button held"));
-  SendPointer(MOUSEEVENTF_LEFTUP);
+  ReleaseMouseButton();
   EXPECT_TRUE(PumpUntil([&] { return !button->MouseHeld(); }, "the button released"));
   // Wine may follow the release with a move at the same point, which lights the button again.
   EXPECT_EQ(Events().substr(0, 21), "highlight,press,click");
   MovePointerTo(away);
   EXPECT_TRUE(PumpUntil([&] { return !button->Highlighted() && GetCapture() == nullptr; }, "the button unlit, no capture"));
+}
+
+// --- the pointer leaving the launcher window ----------------------------------------------------
+
+// What every system promises when the pointer jumps from a lit button straight onto the desktop:
+// that move may not reach the button at all (on Windows a hover capture, taken with no mouse button
+// down, gets no input over another thread's window; Wine routes it to the capture all the same),
+// but the next move over the launcher's picture reaches it, and it unlights and lets the capture
+// go. Each button of the launcher window in turn.
+TEST(LauncherHover, AfterAMoveOntoTheDesktopTheNextMoveOverThePictureUnlightsTheButton) {
+  auto form = LoadLauncherWindow();
+  form->Show();
+  PumpMessages();
+  const POINT desktop{Screen.Width() - 1, Screen.Height() - 1};
+  const POINT picture = ClearPointOnScreen(form->Handle());
+  for (THighlightButton* button : LauncherButtons(*form)) {
+    SCOPED_TRACE(button->Name());
+    MovePointerTo(CentreOnScreen(button->Handle()));
+    ASSERT_TRUE(PumpUntil([&] { return button->Highlighted() && button->HoldsCapture(); }, "the button lit"));
+    MovePointerTo(desktop);
+    PumpMessages();
+    MovePointerTo(picture);
+    EXPECT_TRUE(PumpUntil([&] { return !button->Highlighted() && GetCapture() == nullptr; },
+                          "the button unlit, no capture"));
+  }
 }

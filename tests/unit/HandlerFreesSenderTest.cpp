@@ -60,8 +60,8 @@ struct TFreeCase {
 class HandlerFrees : public testing::TestWithParam<TFreeCase> {
 protected:
   void SetUp() override {
-    host = NewHostForm();
-    button = NewChildButton<TKeptButton>(host);
+    Host = NewHostForm();
+    button = NewChildButton<TKeptButton>(Host);
     hwnd = button->Handle();
     const TFreeCase& c = GetParam();
     button->SetMode(c.Mode);
@@ -74,8 +74,8 @@ protected:
         if (GetParam().Frees == kFreesButton) {
           delete button;
         } else {
-          delete host;
-          host = nullptr;
+          delete Host;
+          Host = nullptr;
         }
         button = nullptr;
       };
@@ -85,7 +85,7 @@ protected:
     button->SetOnClick(handler("click"));
   }
   void TearDown() override {
-    delete host;
+    delete Host;
     PumpMessages();
     EXPECT_TRUE(TKeptButton::Bury()) << "the button wrote to itself after it was destroyed";
   }
@@ -101,7 +101,7 @@ protected:
     }
   }
 
-  TForm* host = nullptr;
+  TForm* Host = nullptr;
   THighlightButton* button = nullptr;
   HWND hwnd = nullptr;
   std::string events;

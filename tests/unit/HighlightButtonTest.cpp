@@ -16,18 +16,18 @@ namespace {
 class ButtonTest : public testing::Test {
 protected:
   void SetUp() override {
-    host = NewHostForm();
-    button = NewChildButton<THighlightButton>(host);
+    Host = NewHostForm();
+    button = NewChildButton<THighlightButton>(Host);
     ClearRepaint(button->Handle());
   }
-  void TearDown() override { delete host; }
+  void TearDown() override { delete Host; }
   bool Repainted() { return RepaintPending(button->Handle()); }
-  // Lights the button as the pointer does: a move inside.
-  void MoveInside() {
-    SendMessageA(button->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+  // Lights the button as the pointer does, and clears the repaint that it asked for.
+  void Light() {
+    MoveOnto(button);
     ClearRepaint(button->Handle());
   }
-  TForm* host = nullptr;
+  TForm* Host = nullptr;
   THighlightButton* button = nullptr;
 };
 
@@ -160,7 +160,7 @@ class SelectionRule : public ButtonTest, public testing::WithParamInterface<TSel
 
 TEST_P(SelectionRule, ClearingClearsTheHighlightAndOnlyChangesRepaint) {
   const TSelectionCase& c = GetParam();
-  if (c.Highlighted) MoveInside();
+  if (c.Highlighted) Light();
   if (c.Selected) button->SetSelected(true);  // keeps the highlight
   ClearRepaint(button->Handle());
   ASSERT_EQ(button->Highlighted(), c.Highlighted);
@@ -189,14 +189,14 @@ TEST_F(ButtonTest, OpaqueWindowThatAcceptsDoubleClicks) {
 }
 
 TEST_F(ButtonTest, FontFollowsTheParentUntilAssigned) {
-  host->Font()->SetHeight(-15);
+  Host->Font()->SetHeight(-15);
   EXPECT_EQ(button->Font()->Height(), -15);
   EXPECT_TRUE(button->ParentFont());
   TFont own;
   own.SetName("Arial");
   button->SetFont(&own);
   EXPECT_FALSE(button->ParentFont());
-  host->Font()->SetHeight(-20);
+  Host->Font()->SetHeight(-20);
   EXPECT_EQ(button->Font()->Height(), -11);
   EXPECT_EQ(button->Font()->Name(), "Arial");
 }

@@ -98,7 +98,8 @@ protected:
     Form = LoadLauncherWindow();
   }
   void TearDownActions() { Form.reset(); }
-  void Click(THandler handler) {
+  // Runs the button's click handler directly, as its OnClick would.
+  void RunHandler(THandler handler) {
     switch (handler) {
       case hInstall: Form->InstallButtonClick(Form->InstallButton); break;
       case hRun: Form->RunButtonClick(Form->RunButton); break;
@@ -153,7 +154,7 @@ TEST_P(LaunchAction, ProbesStartsAndReportsInOrder) {
   StartError = row.StartError;
   const DWORD modeBefore = ErrorMode();
   ASSERT_EQ(modeBefore & SEM_FAILCRITICALERRORS, 0u);
-  Click(row.Handler);
+  RunHandler(row.Handler);
   EXPECT_EQ(Log, row.Expected);
   // Critical-error boxes are off during the probe, and only then.
   for (size_t i = 0; i < Log.size(); ++i) {
@@ -279,7 +280,7 @@ TEST_P(ProbeErrorMode, AddsFailCriticalErrorsForTheProbeOnlyAndRestoresTheModeEx
   SetErrorMode(previous);
   ASSERT_EQ(ErrorMode(), previous);
   // Nothing found: five probes, then the dialog, which must see the caller's mode again.
-  Click(hMTrop);
+  RunHandler(hMTrop);
   ASSERT_EQ(Log.size(), 6u);
   for (size_t i = 0; i < 5; ++i) EXPECT_EQ(Modes[i], previous | SEM_FAILCRITICALERRORS) << Log[i];
   EXPECT_EQ(Log[5], Dialog(kMTropMessage));
@@ -289,7 +290,7 @@ TEST_P(ProbeErrorMode, AddsFailCriticalErrorsForTheProbeOnlyAndRestoresTheModeEx
   Log.clear();
   Modes.clear();
   Present = {Viewer('C')};
-  Click(hRun);
+  RunHandler(hRun);
   ASSERT_EQ(Log.size(), 2u);
   EXPECT_EQ(Modes[0], previous | SEM_FAILCRITICALERRORS);
   EXPECT_EQ(Modes[1], previous);
@@ -305,7 +306,7 @@ TEST_P(ProbeErrorMode, RestoresTheModeWhenTheProbeRaises) {
     Record(Probe(path));
     throw Exception("Drive " + path.substr(0, 2) + " failed");
   };
-  EXPECT_THROW(Click(hRun), Exception);
+  EXPECT_THROW(RunHandler(hRun), Exception);
   ASSERT_EQ(Modes.size(), 1u);
   EXPECT_EQ(Modes[0], previous | SEM_FAILCRITICALERRORS);
   EXPECT_EQ(ErrorMode(), previous);
@@ -329,29 +330,29 @@ protected:
 
 TEST_F(LaunchActionsWalk, EveryClickProbesAndStartsAfreshAndNothingIsRemembered) {
   Present = {Viewer('D')};
-  Click(hRun);
+  RunHandler(hRun);
   EXPECT_EQ(Log, Then(ProbesUpTo(kViewer, 'D'), {Start("D:\\Zelko97\\viwin.exe zelko97.app")}));
   // A second click starts a second copy: nothing prevents it.
   Log.clear();
-  Click(hRun);
+  RunHandler(hRun);
   EXPECT_EQ(Log, Then(ProbesUpTo(kViewer, 'D'), {Start("D:\\Zelko97\\viwin.exe zelko97.app")}));
   // The viewer moved to F: the earlier hit is not reused.
   Present = {Viewer('F')};
   Log.clear();
-  Click(hRun);
+  RunHandler(hRun);
   EXPECT_EQ(Log, Then(ProbesUpTo(kViewer, 'F'), {Start("F:\\Zelko97\\viwin.exe zelko97.app")}));
   // And gone altogether: the message, then a later install still starts.
   Present.clear();
   Log.clear();
-  Click(hRun);
-  Click(hInstall);
+  RunHandler(hRun);
+  RunHandler(hInstall);
   EXPECT_EQ(Log, Then(ProbesUpTo(kViewer, 'G'), {Dialog(kViewerMessage), Start("Setup.exe")}));
   // An elevation answer for one start leaves the next start plain.
   StartError = 740;
   Log.clear();
-  Click(hInstall);
+  RunHandler(hInstall);
   StartError = 0;
-  Click(hInstall);
+  RunHandler(hInstall);
   EXPECT_EQ(Log, (std::vector<std::string>{Start("Setup.exe"), Elevate("Setup.exe", ""), Start("Setup.exe")}));
 }
 
@@ -512,7 +513,7 @@ protected:
 TEST_P(CdStopsFirst, BeforeTheProbeTheStartAndTheDialog) {
   const TLaunchCase& row = GetParam();
   Present = row.Present;
-  Click(row.Handler);
+  RunHandler(row.Handler);
   EXPECT_EQ(Log, Then({"cd stop"}, row.Expected));
   // The stop waits until the device has stopped, and asks for no report.
   const std::vector<std::string> commands = Mci.Take();
@@ -548,12 +549,15 @@ namespace {
 // launcher is busy goes to the thread of the window under the pointer then, so every step stays on
 // the launcher's window. After a click the button is unlit until a move reaches it, and that move
 // after the capture's release is the system's to make (Wine makes it only at times): rows that end
-// with a click leave the lit button unchecked (nullptr).
+// with a click leave the lit button unchecked (nullptr). The queued moves are merged after every
+// start, whatever its outcome: a start that fails, and one that needs the elevation prompt, leave
+// the same stale move behind.
 struct TQueuedInputCase {
   const char* Name;
   const char* WhileRunStarts;
   const char* Lit;  // "" for none, nullptr: not checked
   std::vector<std::string> Starts;
+  unsigned long StartError = 0;  // what every start answers
 };
 
 const std::string kRunStart = "start [C:\\Zelko97\\viwin.exe zelko97.app] show 1";
@@ -568,8 +572,9 @@ protected:
     PumpMessages();
   }
   void TearDown() override {
-    MovePointerTo(Away());
-    PumpUntil([] { return GetCapture() == nullptr; }, "no capture once the pointer left", std::chrono::seconds(5));
+    MovePointerTo(ClearPointOnScreen(Form->Handle()));
+    PumpUntil([] { return GetCapture() == nullptr; }, "no capture once the pointer left the buttons",
+              std::chrono::seconds(5));
     TearDownActions();
   }
   TScriptedMci Mci;  // the click sounds
@@ -579,9 +584,7 @@ protected:
       if (button->Name() == name) return button;
     return nullptr;
   }
-  std::vector<THighlightButton*> Buttons() {
-    return {Form->InstallButton, Form->RunButton, Form->PlayMusicButton, Form->MTROP, Form->ExitButton};
-  }
+  std::vector<THighlightButton*> Buttons() { return LauncherButtons(*Form); }
   std::string LitButtons() {
     std::string lit;
     for (THighlightButton* button : Buttons())
@@ -600,9 +603,9 @@ protected:
         GetClientRect(run, &r);
         PostMessageA(run, WM_MOUSEMOVE, 0, MAKELPARAM(r.right / 2, r.bottom / 2));
       } else if (word == "press") {
-        SendPointer(MOUSEEVENTF_LEFTDOWN);
+        PressMouseButton();
       } else if (word == "release") {
-        SendPointer(MOUSEEVENTF_LEFTUP);
+        ReleaseMouseButton();
       } else if (word == "to") {
         words >> word;
         if (!word.empty() && word.back() == ',') word.pop_back();
@@ -628,13 +631,16 @@ TEST_P(QueuedInput, EachClickCountsAndTheButtonUnderThePointerIsLit) {
       sent = true;
       Send(row.WhileRunStarts);
     }
-    return 0ul;
+    return row.StartError;
+  };
+  LaunchSystem().StartElevated = [&](const std::string& program, const std::string& parameters, int) {
+    starts.push_back(Elevate(program, parameters));
   };
   const POINT overRun = CentreOnScreen(Form->RunButton->Handle());
   MovePointerTo(overRun);
   ASSERT_TRUE(PumpUntil([&] { return Form->RunButton->Highlighted(); }, "Run lit under the pointer"));
-  SendPointer(MOUSEEVENTF_LEFTDOWN);
-  SendPointer(MOUSEEVENTF_LEFTUP);
+  PressMouseButton();
+  ReleaseMouseButton();
   // Everything was queued by the time the first start returned: once the expected starts are
   // there, what is still queued is dispatched too.
   PumpUntil([&] { return starts.size() >= row.Starts.size() && (!row.Lit || LitButtons() == row.Lit); },
@@ -649,7 +655,8 @@ TEST_P(QueuedInput, EachClickCountsAndTheButtonUnderThePointerIsLit) {
 INSTANTIATE_TEST_SUITE_P(
     WhileRunStarts, QueuedInput,
     testing::Values(
-        TQueuedInputCase{"no_move", "", "RunButton", {kRunStart}},
+        TQueuedInputCase{"no_move", "", nullptr, {kRunStart}},
+        TQueuedInputCase{"stale_then_off_the_window", "stale, to away", "", {kRunStart}},
         TQueuedInputCase{"stale_then_onto_the_demo", "stale, to MTROP", "MTROP", {kRunStart}},
         TQueuedInputCase{
             "stale_onto_the_demo_press_release", "stale, to MTROP, press, release", nullptr, {kRunStart, kDemoStart}},
@@ -665,5 +672,18 @@ INSTANTIATE_TEST_SUITE_P(
         TQueuedInputCase{"stale_onto_the_demo_press_then_off_it_and_release",
                          "stale, to MTROP, press, to InstallButton, release",
                          nullptr,
-                         {kRunStart}}),
+                         {kRunStart}},
+        TQueuedInputCase{"failed_start_stale_then_onto_the_demo", "stale, to MTROP", "MTROP", {kRunStart},
+                         ERROR_FILE_NOT_FOUND},
+        TQueuedInputCase{"failed_start_stale_onto_the_demo_press_release_onto_install",
+                         "stale, to MTROP, press, release, to InstallButton",
+                         "InstallButton",
+                         {kRunStart, kDemoStart},
+                         ERROR_FILE_NOT_FOUND},
+        TQueuedInputCase{"elevation_prompt_stale_onto_the_demo_press_release_onto_install",
+                         "stale, to MTROP, press, release, to InstallButton",
+                         "InstallButton",
+                         {kRunStart, Elevate("C:\\Zelko97\\viwin.exe", "zelko97.app"), kDemoStart,
+                          Elevate("C:\\mtrop95\\mtplay95.exe", "")},
+                         740}),
     CaseName());

@@ -49,31 +49,13 @@ TLog Join(std::initializer_list<TLog> parts) {
   return all;
 }
 
-// Presses and releases through the button's real window, as the pointer does.
-void MoveInside(THighlightButton* b) { SendMessageA(b->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5)); }
-void Press(THighlightButton* b) {
-  MoveInside(b);
-  SendMessageA(b->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-}
-void Release(THighlightButton* b) { SendMessageA(b->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5)); }
-void Click(THighlightButton* b) {
-  Press(b);
-  Release(b);
-}
-// A press that ends outside the button: the click sounds, no action runs.
-void PressAndLeave(THighlightButton* b) {
-  Press(b);
-  SendMessageA(b->Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(-1, -1));
-  SendMessageA(b->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(-1, -1));
-}
-
 // The launcher window over a scripted MCI. The script is set before Create(), which reads the
 // stored layout (whose players take the scripted device) and runs FormCreate.
 class LauncherSound : public testing::Test {
 protected:
-  void Create() { form = LoadLauncherWindow(); }
-  TScriptedDevice& Wave() { return mci.Devices["WaveAudio"]; }
-  TScriptedDevice& CD() { return mci.Devices["CDAudio"]; }
+  void Create() { Form = LoadLauncherWindow(); }
+  TScriptedDevice& Wave() { return Mci.Devices["WaveAudio"]; }
+  TScriptedDevice& CD() { return Mci.Devices["CDAudio"]; }
   // Error boxes (captioned with the application title) seen by the answerer.
   static int ErrorBoxes(const TModalBoxAnswerer& answerer) {
     int n = 0;
@@ -81,8 +63,8 @@ protected:
     return n;
   }
 
-  TScriptedMci mci;
-  std::unique_ptr<TStartForm> form;
+  TScriptedMci Mci;
+  std::unique_ptr<TStartForm> Form;
 };
 
 struct TPressCase {
@@ -97,11 +79,11 @@ class ButtonPress : public LauncherSound, public testing::WithParamInterface<TPr
 TEST_P(ButtonPress, Clicks) {
   const TPressCase& row = GetParam();
   Create();
-  EXPECT_EQ(mci.Take(), (TLog{kOpenWave, kOpenCD, kSetTMSF}));
+  EXPECT_EQ(Mci.Take(), (TLog{kOpenWave, kOpenCD, kSetTMSF}));
   Wave().Position = row.Position;
   Wave().Length = row.Length;
-  PressAndLeave(form.get()->*row.Button);
-  EXPECT_EQ(mci.Take(), row.Expected);
+  PressAndLeave(Form.get()->*row.Button);
+  EXPECT_EQ(Mci.Take(), row.Expected);
 }
 
 const TLog kRewoundClick = {"WaveAudio STATUS WAIT|STATUS_ITEM item=POSITION",
@@ -110,14 +92,22 @@ const TLog kRewoundClick = {"WaveAudio STATUS WAIT|STATUS_ITEM item=POSITION",
 
 INSTANTIATE_TEST_SUITE_P(
     Launcher, ButtonPress,
-    testing::Values(TPressCase{"install", &TStartForm::InstallButton, 0, 40, kClick},
-                    TPressCase{"run", &TStartForm::RunButton, 0, 40, kClick},
-                    TPressCase{"play_cd", &TStartForm::PlayMusicButton, 0, 40, kClick},
-                    TPressCase{"mtropolis", &TStartForm::MTROP, 0, 40, kClick},
-                    TPressCase{"exit", &TStartForm::ExitButton, 0, 40, kClick},
+    testing::Values(TPressCase{"first", &TStartForm::RunButton, 0, 40, kClick},
                     TPressCase{"during_the_click_it_goes_on", &TStartForm::RunButton, 39, 40, kClick},
                     TPressCase{"after_the_click_ended_it_starts_again", &TStartForm::RunButton, 40, 40, kRewoundClick}),
     CaseName());
+
+// Every button of the window clicks at its press, and does nothing else when released away.
+TEST_F(LauncherSound, EveryButtonClicksAtItsPress) {
+  Create();
+  Wave().Length = 40;
+  for (THighlightButton* b : LauncherButtons(*Form)) {
+    SCOPED_TRACE(b->Name());
+    Mci.Take();
+    PressAndLeave(b);
+    EXPECT_EQ(Mci.Take(), kClick);
+  }
+}
 
 struct TClickCase {
   std::string Name;
@@ -138,16 +128,16 @@ TEST_P(ButtonClick, RunsItsMediaSteps) {
   Create();
   Wave().Length = 40;
   CD().Length = 1000;
-  mci.Take();
+  Mci.Take();
   TModalBoxAnswerer answerer;
   std::vector<size_t> logAtBox;
   answerer.Answer = [&](HWND box) {
-    logAtBox.push_back(mci.Log.size());
+    logAtBox.push_back(Mci.Log.size());
     PostMessageA(box, WM_COMMAND, IDOK, 0);
   };
-  Click(form.get()->*row.Button);
-  EXPECT_EQ(mci.Log, Join({kClick, row.Expected}));
-  for (size_t at : logAtBox) EXPECT_EQ(at, mci.Log.size()) << "a box came before the media steps ended";
+  ClickOn(Form.get()->*row.Button);
+  EXPECT_EQ(Mci.Log, Join({kClick, row.Expected}));
+  for (size_t at : logAtBox) EXPECT_EQ(at, Mci.Log.size()) << "a box came before the media steps ended";
   EXPECT_EQ(ErrorBoxes(answerer), 0);
   EXPECT_EQ(started, row.Started);
 }
@@ -167,21 +157,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LauncherSound, PlayCDWhilePlayingClosesReopensAndPlaysAgain) {
   Create();
   CD().Length = 1000;
-  form->PlayMusicButtonClick(form->PlayMusicButton);
+  Form->PlayMusicButtonClick(Form->PlayMusicButton);
   CD().Position = 120;  // playing
-  mci.Take();
-  form->PlayMusicButtonClick(form->PlayMusicButton);
-  EXPECT_EQ(mci.Take(), Join({{kCloseCD, kOpenCD, kSetTMSF}, kPlayCD}));
+  Mci.Take();
+  Form->PlayMusicButtonClick(Form->PlayMusicButton);
+  EXPECT_EQ(Mci.Take(), Join({{kCloseCD, kOpenCD, kSetTMSF}, kPlayCD}));
 }
 
 TEST_F(LauncherSound, CloseStopsCDAudioAndDestructionClosesBothDevices) {
   Create();
-  mci.Take();
-  form->Close();
-  EXPECT_EQ(mci.Take(), TLog{kStopCD});
-  form.reset();
+  Mci.Take();
+  Form->Close();
+  EXPECT_EQ(Mci.Take(), TLog{kStopCD});
+  Form.reset();
   // The window destroys its components newest first: CDPlayer before SoundPlayer.
-  EXPECT_EQ(mci.Take(), (TLog{kCloseCD, "WaveAudio CLOSE WAIT"}));
+  EXPECT_EQ(Mci.Take(), (TLog{kCloseCD, "WaveAudio CLOSE WAIT"}));
 }
 
 // A scripted walk: the CD-audio device is missing at start-up and comes later.
@@ -190,24 +180,27 @@ TEST_F(LauncherSound, CDAudioMissingAtStartThenAvailable) {
   Wave().Length = 40;
   TModalBoxAnswerer answerer;
   Create();
-  EXPECT_EQ(mci.Take(), (TLog{kOpenWave, kOpenCD + " -> 266"}));
+  EXPECT_EQ(Mci.Take(), (TLog{kOpenWave, kOpenCD + " -> 266"}));
 
   // The sound opened all the same: a press clicks. The stops of Install and of the close meet
   // a closed player and their failure is dropped: no command, no box.
-  Click(form->InstallButton);
-  EXPECT_EQ(mci.Take(), kClick);
-  form->Close();
-  EXPECT_EQ(mci.Take(), TLog{});
+  ClickOn(Form->InstallButton);
+  EXPECT_EQ(Mci.Take(), kClick);
+  Form->Close();
+  EXPECT_EQ(Mci.Take(), TLog{});
+  // The stop asked to wait: the stop itself waits in any case, so the request shows only here, in
+  // the wait flag that a stop without a device leaves pending.
+  EXPECT_TRUE(Form->CDPlayer->Wait()) << "the CD stop did not ask to wait before the start";
 
   // The drive is back: Play CD opens and plays. The wait flag that the failed stops left
   // pending goes with the open, so the play does not wait.
   CD().Fail.clear();
   CD().Length = 1000;
-  form->PlayMusicButtonClick(form->PlayMusicButton);
-  EXPECT_EQ(mci.Take(), Join({{kOpenCD, kSetTMSF}, kPlayCD}));
+  Form->PlayMusicButtonClick(Form->PlayMusicButton);
+  EXPECT_EQ(Mci.Take(), Join({{kOpenCD, kSetTMSF}, kPlayCD}));
   // From then on, a program start stops it.
-  Click(form->InstallButton);
-  EXPECT_EQ(mci.Take(), Join({kClick, {kStopCD}}));
+  ClickOn(Form->InstallButton);
+  EXPECT_EQ(Mci.Take(), Join({kClick, {kStopCD}}));
   EXPECT_EQ(ErrorBoxes(answerer), 0);
 }
 
@@ -217,14 +210,12 @@ TEST_F(LauncherSound, WaveAudioMissingAtStartLeavesEveryPressSilent) {
   TModalBoxAnswerer answerer;
   Create();
   // The CD-audio open does not depend on the sound's.
-  EXPECT_EQ(mci.Take(), (TLog{kOpenWave + " -> 275", kOpenCD, kSetTMSF}));
+  EXPECT_EQ(Mci.Take(), (TLog{kOpenWave + " -> 275", kOpenCD, kSetTMSF}));
   Wave().Fail.clear();  // a later chance changes nothing: the sound is never opened again
-  for (THighlightButton* b :
-       {form->InstallButton, form->RunButton, form->MTROP, form->PlayMusicButton, form->ExitButton})
-    PressAndLeave(b);
-  EXPECT_EQ(mci.Take(), TLog{});
-  form->PlayMusicButtonClick(form->PlayMusicButton);
-  EXPECT_EQ(mci.Take(), Join({{kCloseCD, kOpenCD, kSetTMSF}, kPlayCD}));
+  for (THighlightButton* b : LauncherButtons(*Form)) PressAndLeave(b);
+  EXPECT_EQ(Mci.Take(), TLog{});
+  Form->PlayMusicButtonClick(Form->PlayMusicButton);
+  EXPECT_EQ(Mci.Take(), Join({{kCloseCD, kOpenCD, kSetTMSF}, kPlayCD}));
   EXPECT_EQ(ErrorBoxes(answerer), 0);
 }
 
@@ -234,20 +225,20 @@ TEST_F(LauncherSound, PlayCDFailuresShowNothing) {
   CD().Length = 1000;
   // The play fails: kept in the player, nothing shown.
   CD().Fail[MCI_PLAY] = MCIERR_HARDWARE;
-  mci.Take();
-  form->PlayMusicButtonClick(form->PlayMusicButton);
-  EXPECT_EQ(mci.Take().back(), "CDAudio PLAY NOTIFY callback=hidden window -> 262");
-  EXPECT_EQ(form->CDPlayer->Error(), static_cast<TMCIError>(MCIERR_HARDWARE));
+  Mci.Take();
+  Form->PlayMusicButtonClick(Form->PlayMusicButton);
+  EXPECT_EQ(Mci.Take().back(), "CDAudio PLAY NOTIFY callback=hidden window -> 262");
+  EXPECT_EQ(Form->CDPlayer->Error(), static_cast<TMCIError>(MCIERR_HARDWARE));
   // The disc is gone: the reopen fails after the close, so the play is skipped and the player
   // is closed; the next stop has nothing to stop.
   CD().Fail[MCI_OPEN] = MCIERR_CANNOT_LOAD_DRIVER;
-  form->PlayMusicButtonClick(form->PlayMusicButton);
-  EXPECT_EQ(mci.Take(), (TLog{kCloseCD, kOpenCD + " -> 266"}));
-  form->Close();
-  EXPECT_EQ(mci.Take(), TLog{});
+  Form->PlayMusicButtonClick(Form->PlayMusicButton);
+  EXPECT_EQ(Mci.Take(), (TLog{kCloseCD, kOpenCD + " -> 266"}));
+  Form->Close();
+  EXPECT_EQ(Mci.Take(), TLog{});
   // Each click tries the open again.
-  form->PlayMusicButtonClick(form->PlayMusicButton);
-  EXPECT_EQ(mci.Take(), TLog{kOpenCD + " -> 266"});
+  Form->PlayMusicButtonClick(Form->PlayMusicButton);
+  EXPECT_EQ(Mci.Take(), TLog{kOpenCD + " -> 266"});
   EXPECT_EQ(ErrorBoxes(answerer), 0);
 }
 
@@ -257,13 +248,13 @@ TEST_F(LauncherSound, OtherErrorsOfAHandlerReachTheErrorBox) {
     if (message == MCI_PLAY) throw Exception("The sound card is on fire");
   };
   TModalBoxAnswerer answerer;
-  Press(form->InstallButton);
-  Release(form->InstallButton);
+  PressOn(Form->InstallButton);
+  ReleaseOn(Form->InstallButton);
   ASSERT_EQ(ErrorBoxes(answerer), 1);
   EXPECT_EQ(answerer.Seen[0].Text, "The sound card is on fire.");
   // The button stays held through the failed press, so the release still clicks: Install stops
   // CD audio.
-  EXPECT_EQ(mci.Log.back(), kStopCD);
+  EXPECT_EQ(Mci.Log.back(), kStopCD);
 }
 
 // While the error box is open the program's other windows take no input: a press that the
@@ -275,12 +266,12 @@ TEST_F(LauncherSound, WhileTheErrorBoxIsOpenTheLauncherTakesNoInput) {
   const TLog& started = launch.Started;
   Wave().Length = 40;
   Create();
-  form->Show();
+  Form->Show();
   PumpMessages();
   CD().Before = [](unsigned message) {
     if (message == MCI_OPEN) throw Exception("Out of drive letters");
   };
-  const POINT overRun = CentreOnScreen(form->RunButton->Handle());
+  const POINT overRun = CentreOnScreen(Form->RunButton->Handle());
   const POINT away{Screen.Width() - 1, Screen.Height() - 1};
   struct TDuringBox {
     bool FormEnabled = true, ApplicationEnabled = true, Routed = false;
@@ -288,26 +279,28 @@ TEST_F(LauncherSound, WhileTheErrorBoxIsOpenTheLauncherTakesNoInput) {
   } during;
   TModalBoxAnswerer answerer;
   answerer.Answer = [&](HWND box) {
-    during.FormEnabled = IsWindowEnabled(form->Handle());
+    during.FormEnabled = IsWindowEnabled(Form->Handle());
     during.ApplicationEnabled = IsWindowEnabled(Application->Handle());
-    mci.Take();
+    Mci.Take();
     TForm* sentinelHost = NewHostForm(0, 0, 90, 90);
     auto* sentinel = NewChildButton<THighlightButton>(sentinelHost);
     // Pressed on Run and released away from it: where the press reaches the button, it clicks,
     // and nothing starts.
     MovePointerTo(overRun);
-    SendPointer(MOUSEEVENTF_LEFTDOWN);
+    PressMouseButton();
     MovePointerTo(away);
-    SendPointer(MOUSEEVENTF_LEFTUP);
+    ReleaseMouseButton();
     MovePointerTo(CentreOnScreen(sentinel->Handle()));
     during.Routed = PumpUntil([&] { return sentinel->Highlighted(); }, "the sentinel lit", std::chrono::seconds(5));
-    during.Media = mci.Take();
-    MovePointerTo(away);
+    during.Media = Mci.Take();
+    // Off the sentinel over its own window, where the move reaches the sentinel's hover capture
+    // on every system (ClearPointOnScreen).
+    MovePointerTo(ClearPointOnScreen(sentinelHost->Handle()));
     PumpUntil([&] { return GetCapture() == nullptr; }, "no capture", std::chrono::seconds(5));
     delete sentinelHost;
     PostMessageA(box, WM_COMMAND, IDOK, 0);
   };
-  Click(form->PlayMusicButton);
+  ClickOn(Form->PlayMusicButton);
   ASSERT_EQ(ErrorBoxes(answerer), 1);
   EXPECT_EQ(answerer.Seen[0].Text, "Out of drive letters.");
   EXPECT_EQ(answerer.Seen[0].Owner, Application->Handle());
@@ -315,19 +308,19 @@ TEST_F(LauncherSound, WhileTheErrorBoxIsOpenTheLauncherTakesNoInput) {
   EXPECT_FALSE(during.ApplicationEnabled);
   ASSERT_TRUE(during.Routed) << "the pointer input did not arrive at all";
   EXPECT_EQ(during.Media, TLog{}) << "a press on a button of the launcher clicked under the box";
-  EXPECT_FALSE(form->RunButton->MouseHeld());
+  EXPECT_FALSE(Form->RunButton->MouseHeld());
 
-  EXPECT_TRUE(IsWindowEnabled(form->Handle()));
+  EXPECT_TRUE(IsWindowEnabled(Form->Handle()));
   EXPECT_TRUE(IsWindowEnabled(Application->Handle()));
-  mci.Take();
+  Mci.Take();
   MovePointerTo(overRun);
-  SendPointer(MOUSEEVENTF_LEFTDOWN);
-  EXPECT_TRUE(PumpUntil([&] { return form->RunButton->MouseHeld(); }, "Run held"));
-  EXPECT_EQ(mci.Take(), kClick);
+  PressMouseButton();
+  EXPECT_TRUE(PumpUntil([&] { return Form->RunButton->MouseHeld(); }, "Run held"));
+  EXPECT_EQ(Mci.Take(), kClick);
   // Released away from the button: no program starts.
   MovePointerTo(away);
-  SendPointer(MOUSEEVENTF_LEFTUP);
-  EXPECT_TRUE(PumpUntil([&] { return !form->RunButton->MouseHeld() && GetCapture() == nullptr; }, "Run released, no capture"));
+  ReleaseMouseButton();
+  EXPECT_TRUE(PumpUntil([&] { return !Form->RunButton->MouseHeld() && GetCapture() == nullptr; }, "Run released, no capture"));
   EXPECT_EQ(ErrorBoxes(answerer), 1);
   EXPECT_EQ(started, TLog{});
 }
@@ -342,33 +335,31 @@ TEST_F(LauncherSound, OtherErrorsOfTheOpeningStepsReachTheErrorBoxAndSkipTheCent
   ASSERT_EQ(ErrorBoxes(answerer), 1);
   EXPECT_EQ(answerer.Seen[0].Text, "Out of drive letters.");
   // Shown at its stored place, not centred.
-  EXPECT_EQ(form->Left(), 17);
-  EXPECT_EQ(form->Top(), 5);
+  EXPECT_EQ(Form->Left(), 17);
+  EXPECT_EQ(Form->Top(), 5);
   // The sound had opened before: presses click.
-  mci.Take();
-  PressAndLeave(form->ExitButton);
-  EXPECT_EQ(mci.Take(), kClick);
+  Mci.Take();
+  PressAndLeave(Form->ExitButton);
+  EXPECT_EQ(Mci.Take(), kClick);
 }
 
 TEST_F(LauncherSound, CompletionReportsChangeNothingVisible) {
   Create();
   Wave().Length = 40;
-  form->Show();
+  Form->Show();
   PumpMessages();
-  mci.Take();
-  PressAndLeave(form->RunButton);
-  ASSERT_NE(mci.LastCallback, nullptr);
+  Mci.Take();
+  PressAndLeave(Form->RunButton);
+  ASSERT_NE(Mci.LastCallback, nullptr);
   PumpMessages();
-  std::vector<HWND> windows = {form->Handle()};
-  for (THighlightButton* b :
-       {form->InstallButton, form->RunButton, form->MTROP, form->PlayMusicButton, form->ExitButton})
-    windows.push_back(b->Handle());
+  std::vector<HWND> windows = {Form->Handle()};
+  for (THighlightButton* b : LauncherButtons(*Form)) windows.push_back(b->Handle());
   for (HWND w : windows) ClearRepaint(w);
-  PostMessageA(mci.LastCallback, MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL, mci.OpenedId["WaveAudio"]);
+  PostMessageA(Mci.LastCallback, MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL, Mci.OpenedId["WaveAudio"]);
   PumpMessages();
-  EXPECT_EQ(form->SoundPlayer->NotifyValue(), nvSuccessful);
+  EXPECT_EQ(Form->SoundPlayer->NotifyValue(), nvSuccessful);
   for (HWND w : windows) EXPECT_FALSE(RepaintPending(w));
-  EXPECT_EQ(mci.Take(), kClick);
+  EXPECT_EQ(Mci.Take(), kClick);
 }
 
 }  // namespace
@@ -379,8 +370,8 @@ namespace {
 
 class LauncherSoundOnWine : public testing::Test {
 protected:
-  void Create() { form = LoadLauncherWindow(); }
-  std::unique_ptr<TStartForm> form;
+  void Create() { Form = LoadLauncherWindow(); }
+  std::unique_ptr<TStartForm> Form;
 };
 
 }  // namespace
@@ -390,15 +381,15 @@ TEST_F(LauncherSoundOnWine, PressClicksAndPlayCDWithoutADriveShowsNothing) {
   TModalBoxAnswerer answerer;
   Create();
   // No CD drive under Wine: that open failed silently.
-  EXPECT_EQ(form->CDPlayer->DeviceID(), 0u);
-  ASSERT_NE(form->SoundPlayer->DeviceID(), 0u);
-  PressAndLeave(form->PlayMusicButton);
-  EXPECT_TRUE(PumpUntil([&] { return form->SoundPlayer->NotifyValue() == nvSuccessful; }, "the click's end reported"))
+  EXPECT_EQ(Form->CDPlayer->DeviceID(), 0u);
+  ASSERT_NE(Form->SoundPlayer->DeviceID(), 0u);
+  PressAndLeave(Form->PlayMusicButton);
+  EXPECT_TRUE(PumpUntil([&] { return Form->SoundPlayer->NotifyValue() == nvSuccessful; }, "the click's end reported"))
       << "the click did not play to its end";
-  Click(form->PlayMusicButton);
-  Click(form->InstallButton);
-  form->Close();
-  EXPECT_EQ(form->CDPlayer->DeviceID(), 0u);
+  ClickOn(Form->PlayMusicButton);
+  ClickOn(Form->InstallButton);
+  Form->Close();
+  EXPECT_EQ(Form->CDPlayer->DeviceID(), 0u);
   for (const TSeenBox& box : answerer.Seen) EXPECT_NE(box.Caption, Application->Title()) << box.Text;
 }
 
@@ -408,15 +399,16 @@ TEST_F(LauncherSoundOnWine, WithoutClickDatEveryButtonWorksSilently) {
   TRecordedStarts launch;
   const TLog& started = launch.Started;
   Create();
-  EXPECT_EQ(form->SoundPlayer->DeviceID(), 0u);
-  form->Show();
+  EXPECT_EQ(Form->SoundPlayer->DeviceID(), 0u);
+  Form->Show();
   PumpMessages();
-  for (THighlightButton* b : {form->InstallButton, form->RunButton, form->MTROP, form->PlayMusicButton}) Click(b);
+  for (THighlightButton* b : LauncherButtons(*Form))
+    if (b != Form->ExitButton) ClickOn(b);
   PumpMessages();
-  EXPECT_EQ(form->SoundPlayer->NotifyValue(), nvNone);
+  EXPECT_EQ(Form->SoundPlayer->NotifyValue(), nvNone);
   for (const TSeenBox& box : answerer.Seen) EXPECT_NE(box.Caption, Application->Title()) << box.Text;
   EXPECT_EQ(started, (TLog{"Setup.exe", "C:\\Zelko97\\viwin.exe zelko97.app", "C:\\mtrop95\\mtplay95.exe"}));
   // Exit still closes the window (here it is not the main window, so it hides).
-  Click(form->ExitButton);
-  EXPECT_FALSE(IsWindowVisible(form->Handle()));
+  ClickOn(Form->ExitButton);
+  EXPECT_FALSE(IsWindowVisible(Form->Handle()));
 }

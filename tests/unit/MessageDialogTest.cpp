@@ -18,26 +18,6 @@
 
 namespace {
 
-std::string ClassOf(HWND hwnd) {
-  char cls[64] = "";
-  GetClassNameA(hwnd, cls, sizeof cls);
-  return cls;
-}
-
-std::string TextOf(HWND hwnd) {
-  char text[2048] = "";
-  GetWindowTextA(hwnd, text, sizeof text);
-  return text;
-}
-
-// A child's rectangle in the dialog's client coordinates.
-RECT ChildRect(HWND dialog, HWND child) {
-  RECT r;
-  GetWindowRect(child, &r);
-  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
-
 struct TDialogCase {
   const char* Name;
   const char* Text;
@@ -46,98 +26,16 @@ struct TDialogCase {
 
 class MessageDialog : public testing::TestWithParam<TDialogCase> {};
 
-struct TSeenChild {
-  std::string Class, Text;
-  LONG_PTR Style = 0;
-  int Id = 0;
-  RECT Rect{};  // in the dialog's client coordinates
-  HICON Icon = nullptr;
-  int TextHeight = 0;  // the height that the text needs at the control's width, in its font
-  int LineWidth = 0;   // the width of the text on one line, in the control's font
-};
+// A key pressed where the dialog's keyboard input goes: its focused control, else the dialog.
+void PressKey(HWND box, WPARAM key) {
+  HWND focus = GetFocus();
+  HWND target = focus && (focus == box || IsChild(box, focus)) ? focus : box;
+  PostMessageA(target, WM_KEYDOWN, key, 0);
+  PostMessageA(target, WM_KEYUP, key, 0);
+}
 
-// What the dialog looked like while it was up.
-struct TSeenDialog {
-  HWND Box = nullptr;
-  std::string Class, Caption;
-  HWND Owner = nullptr;
-  LONG_PTR Style = 0, ExStyle = 0;
-  RECT Bounds{}, Client{};
-  DWORD HelpContext = 1;
-  std::vector<TSeenChild> Children;
-  bool OwnerEnabled = true, HostEnabled = true;
-  int FocusIndex = -1;  // the child that had the focus
-  LRESULT DefId = 0;
-};
-
-}  // namespace
-
-TEST_P(MessageDialog, IsTheErrorDialogCentredModalAndClosedByItsKey) {
-  const TDialogCase& row = GetParam();
-  TForm* host = NewHostForm(10, 10, 200, 150);
-  SetActiveWindow(host->Handle());
-  const int screenWidth = Screen.Width(), screenHeight = Screen.Height();
-
-  TSeenDialog seen;
-  int answers = 0;
-  bool stillUpAfterOtherKey = false;
-  TModalBoxAnswerer answerer;
-  answerer.Answer = [&](HWND box) {
-    ++answers;
-    HWND focus = GetFocus();
-    HWND target = focus && (focus == box || IsChild(box, focus)) ? focus : box;
-    if (answers == 1) {
-      seen.Box = box;
-      seen.Class = ClassOf(box);
-      seen.Caption = TextOf(box);
-      seen.Owner = GetWindow(box, GW_OWNER);
-      seen.Style = GetWindowLongPtrA(box, GWL_STYLE);
-      seen.ExStyle = GetWindowLongPtrA(box, GWL_EXSTYLE);
-      GetWindowRect(box, &seen.Bounds);
-      GetClientRect(box, &seen.Client);
-      seen.HelpContext = GetWindowContextHelpId(box);
-      for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-        TSeenChild child;
-        child.Class = ClassOf(c);
-        child.Text = TextOf(c);
-        child.Style = GetWindowLongPtrA(c, GWL_STYLE);
-        child.Id = GetDlgCtrlID(c);
-        child.Rect = ChildRect(box, c);
-        child.Icon = reinterpret_cast<HICON>(SendMessageA(c, STM_GETICON, 0, 0));
-        HDC dc = GetDC(c);
-        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(c, WM_GETFONT, 0, 0)));
-        RECT wrapped{0, 0, child.Rect.right - child.Rect.left, 0};
-        DrawTextA(dc, child.Text.c_str(), -1, &wrapped, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
-        child.TextHeight = wrapped.bottom;
-        RECT line{0, 0, 0, 0};
-        DrawTextA(dc, child.Text.c_str(), -1, &line, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-        child.LineWidth = line.right;
-        SelectObject(dc, old);
-        ReleaseDC(c, dc);
-        if (c == focus) seen.FocusIndex = static_cast<int>(seen.Children.size());
-        seen.Children.push_back(child);
-      }
-      seen.OwnerEnabled = IsWindowEnabled(seen.Owner);
-      seen.HostEnabled = IsWindowEnabled(host->Handle());
-      seen.DefId = SendMessageA(box, DM_GETDEFID, 0, 0);
-      // A key that is neither Enter nor Esc leaves the dialog up.
-      PostMessageA(target, WM_KEYDOWN, 'A', 0);
-      PostMessageA(target, WM_KEYUP, 'A', 0);
-    } else if (answers == 2) {
-      stillUpAfterOtherKey = IsWindowVisible(box) != 0;
-      PostMessageA(target, WM_KEYDOWN, row.Key, 0);
-      PostMessageA(target, WM_KEYUP, row.Key, 0);
-    }
-  };
-  const TModalResult result = MessageDlg(row.Text, mtError, {mbOK}, 0);
-
-  EXPECT_EQ(result, mrOk);
-  EXPECT_EQ(answers, 2);
-  EXPECT_TRUE(stillUpAfterOtherKey);
-  EXPECT_FALSE(IsWindow(seen.Box));
-  ASSERT_NE(seen.Box, nullptr);
-
-  // The window: the system's dialog class, "Error", a fixed dialog frame, no help context.
+// The window: the system's dialog class, "Error", a fixed dialog frame, no help context.
+void ExpectErrorDialogWindow(const TSeenBox& seen) {
   EXPECT_EQ(seen.Class, "#32770");
   EXPECT_EQ(seen.Caption, "Error");
   EXPECT_TRUE(seen.Style & WS_POPUP);
@@ -147,22 +45,18 @@ TEST_P(MessageDialog, IsTheErrorDialogCentredModalAndClosedByItsKey) {
   EXPECT_FALSE(seen.Style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
   EXPECT_TRUE(seen.ExStyle & WS_EX_DLGMODALFRAME);
   EXPECT_EQ(seen.HelpContext, 0u);
+}
 
-  // Modal over the application: owned by the application window; the other windows take no
-  // input while it is up, and do again afterwards, the host active again.
-  EXPECT_EQ(seen.Owner, Application->Handle());
-  EXPECT_FALSE(seen.OwnerEnabled);
-  EXPECT_FALSE(seen.HostEnabled);
-  EXPECT_TRUE(IsWindowEnabled(host->Handle()));
-  EXPECT_TRUE(IsWindowEnabled(Application->Handle()));
-  EXPECT_EQ(GetActiveWindow(), host->Handle());
-
-  // Centred: each coordinate is half the screen minus half the dialog.
+// Centred: each coordinate is half the screen minus half the dialog.
+void ExpectCentred(const TSeenBox& seen) {
   const int width = seen.Bounds.right - seen.Bounds.left, height = seen.Bounds.bottom - seen.Bounds.top;
-  EXPECT_EQ(seen.Bounds.left, screenWidth / 2 - width / 2);
-  EXPECT_EQ(seen.Bounds.top, screenHeight / 2 - height / 2);
+  EXPECT_EQ(seen.Bounds.left, Screen.Width() / 2 - width / 2);
+  EXPECT_EQ(seen.Bounds.top, Screen.Height() / 2 - height / 2);
+}
 
-  // Three controls: the stop icon, the message, one OK button.
+// Three controls: the stop icon; the message, whole, to the right of the icon, wrapped at no
+// more than half the screen; one "OK" button, the default one, with the focus, centred below both.
+void ExpectIconMessageAndButton(const TSeenBox& seen, const std::string& message) {
   ASSERT_EQ(seen.Children.size(), 3u);
   const TSeenChild &icon = seen.Children[0], &text = seen.Children[1], &button = seen.Children[2];
   EXPECT_EQ(_stricmp(icon.Class.c_str(), "Static"), 0);
@@ -171,13 +65,13 @@ TEST_P(MessageDialog, IsTheErrorDialogCentredModalAndClosedByItsKey) {
   EXPECT_EQ(icon.Rect.right - icon.Rect.left, 32);
   EXPECT_EQ(icon.Rect.bottom - icon.Rect.top, 32);
 
-  // The message, whole, to the right of the icon, wrapped at no more than half the screen.
+  const int halfScreen = Screen.Width() / 2;
   EXPECT_EQ(_stricmp(text.Class.c_str(), "Static"), 0);
-  EXPECT_EQ(text.Text, row.Text);
+  EXPECT_EQ(text.Text, message);
   EXPECT_EQ(text.Style & SS_TYPEMASK, SS_LEFT);
   EXPECT_TRUE(text.Style & SS_NOPREFIX);
-  EXPECT_GT(text.LineWidth, screenWidth / 2) << "the text fits one line: its wrapping goes untested";
-  EXPECT_LE(text.Rect.right - text.Rect.left, screenWidth / 2);
+  EXPECT_GT(text.LineWidth, halfScreen) << "the text fits one line: its wrapping goes untested";
+  EXPECT_LE(text.Rect.right - text.Rect.left, halfScreen);
   EXPECT_GT(text.Rect.right - text.Rect.left, 0);
   EXPECT_LE(text.TextHeight, text.Rect.bottom - text.Rect.top) << "the wrapped text does not fit its control";
   EXPECT_GE(text.Rect.left, icon.Rect.right);
@@ -185,7 +79,6 @@ TEST_P(MessageDialog, IsTheErrorDialogCentredModalAndClosedByItsKey) {
   EXPECT_GT(icon.Rect.left, 0);
   EXPECT_LT(text.Rect.right, seen.Client.right);
 
-  // The one button: "OK", the default button, with the focus, centred below icon and text.
   EXPECT_EQ(_stricmp(button.Class.c_str(), "Button"), 0);
   EXPECT_EQ(button.Text, "OK");
   EXPECT_EQ(button.Style & BS_TYPEMASK, BS_DEFPUSHBUTTON);
@@ -194,6 +87,47 @@ TEST_P(MessageDialog, IsTheErrorDialogCentredModalAndClosedByItsKey) {
   EXPECT_GE(button.Rect.top, std::max(icon.Rect.bottom, text.Rect.bottom));
   EXPECT_LT(button.Rect.bottom, seen.Client.bottom);
   EXPECT_LE(std::abs(button.Rect.left - (seen.Client.right - button.Rect.right)), 1) << "not centred";
+}
+
+}  // namespace
+
+// The dialog is read as it comes up; a key that is neither Enter nor Esc leaves it up, and the
+// row's key then closes it.
+TEST_P(MessageDialog, IsTheErrorDialogCentredModalAndClosedByItsKey) {
+  const TDialogCase& row = GetParam();
+  TForm* host = NewHostForm(10, 10, 200, 150);
+  SetActiveWindow(host->Handle());
+  int answers = 0;
+  bool hostEnabled = true, stillUpAfterOtherKey = false;
+  TModalBoxAnswerer answerer;
+  answerer.Answer = [&](HWND box) {
+    if (++answers == 1) {
+      hostEnabled = IsWindowEnabled(host->Handle());
+      PressKey(box, 'A');
+    } else if (answers == 2) {
+      stillUpAfterOtherKey = IsWindowVisible(box) != 0;
+      PressKey(box, row.Key);
+    }
+  };
+  const TModalResult result = MessageDlg(row.Text, mtError, {mbOK}, 0);
+
+  EXPECT_EQ(result, mrOk);
+  EXPECT_EQ(answers, 2);
+  EXPECT_TRUE(stillUpAfterOtherKey);
+  ASSERT_FALSE(answerer.Seen.empty());
+  const TSeenBox& seen = answerer.Seen[0];
+  EXPECT_FALSE(IsWindow(seen.Box));
+  ExpectErrorDialogWindow(seen);
+  // Modal over the application: owned by the application window; the other windows take no
+  // input while it is up, and do again afterwards, the host active again.
+  EXPECT_EQ(seen.Owner, Application->Handle());
+  EXPECT_FALSE(seen.OwnerEnabled);
+  EXPECT_FALSE(hostEnabled);
+  EXPECT_TRUE(IsWindowEnabled(host->Handle()));
+  EXPECT_TRUE(IsWindowEnabled(Application->Handle()));
+  EXPECT_EQ(GetActiveWindow(), host->Handle());
+  ExpectCentred(seen);
+  ExpectIconMessageAndButton(seen, row.Text);
   delete host;
 }
 

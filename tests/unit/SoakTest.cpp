@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "GdiScopes.h"
 #include "MediaTestSupport.h"
 #include "TestSupport.h"
 #include "Unit1.h"
@@ -40,7 +41,7 @@ protected:
     Form->ExitButton->SetOnClick([this](TObject*) { ++ExitClicks; });
     Form->Show();
     PumpMessages();
-    Buttons = {Form->InstallButton, Form->PlayMusicButton, Form->ExitButton, Form->RunButton, Form->MTROP};
+    Buttons = LauncherButtons(*Form);
   }
   void TearDown() override { Form.reset(); }
 
@@ -135,7 +136,7 @@ TEST_F(Soak, RandomPointerInputKeepsEveryButtonConsistentAndLeaksNothing) {
     const int what = pick(10);
     if (what < 6) {
       if (pick(2) == 0) {
-        THighlightButton* b = Buttons[pick(5)];
+        THighlightButton* b = Buttons[pick(static_cast<int>(Buttons.size()))];
         x = b->Left() - 3 + pick(b->Width() + 6);
         y = b->Top() - 3 + pick(b->Height() + 6);
       } else {
@@ -202,6 +203,50 @@ TEST_F(Soak, RepaintsLeakNothing) {
   EXPECT_EQ(UserObjectCount(), user);  // under Wine: the windows alone (UserObjectCount)
   std::printf("repaints: 10,000 of the window and its buttons; GDI objects %u -> %u, USER objects %u -> %u\n", gdi,
               GdiObjectCount(), user, UserObjectCount());
+}
+
+// The not-found dialog, shown again and again, leaks nothing: it measures its text on a window DC
+// that it gives back (Windows 95 has only a few common DCs, and a kept one soon stops all painting).
+TEST(SoakDialogs, NotFoundDialogsLeakNothing) {
+  TScriptedMci mci;
+  TLaunchSystemSwap launch;
+  launch->FileExists = [](const std::string&) { return false; };
+  auto form = LoadLauncherWindow();
+  TModalBoxAnswerer answerer;
+  auto showBoth = [&] {
+    form->RunButtonClick(form->RunButton);
+    form->MTROPClick(form->MTROP);
+  };
+  for (int i = 0; i < 3; ++i) showBoth();
+  PumpMessages();
+  const unsigned gdi = GdiObjectCount(), user = UserObjectCount();
+  constexpr int kRounds = 50;
+  for (int i = 0; i < kRounds; ++i) showBoth();
+  PumpMessages();
+  EXPECT_EQ(answerer.Seen.size(), 2u * (kRounds + 3));
+  EXPECT_EQ(GdiObjectCount(), gdi);
+  EXPECT_EQ(UserObjectCount(), user);  // under Wine: the windows alone (UserObjectCount)
+  std::printf("not-found dialogs: %d; GDI objects %u -> %u, USER objects %u -> %u\n", 2 * kRounds, gdi,
+              GdiObjectCount(), user, UserObjectCount());
+}
+
+// The step that decides the above: a window DC is given back when its scope ends. (A window's DC
+// that is never given back is reclaimed when the window is destroyed, as the dialog is, on Wine and
+// Windows NT; Windows 95 loses it.) A living window's DC taken again and again, and the screen's,
+// take no new objects: an unreleased one makes the system give out a new one each time.
+TEST(SoakDialogs, WindowDCsAreGivenBack) {
+  TForm* host = NewHostForm();
+  for (const HWND window : {host->Handle(), HWND{}}) {
+    SCOPED_TRACE(window ? "a window's DC" : "the screen's DC");
+    for (int i = 0; i < 3; ++i) const TWindowDC dc(window);
+    const unsigned gdi = GdiObjectCount();
+    for (int i = 0; i < 100; ++i) {
+      const TWindowDC dc(window);
+      ASSERT_NE(dc.Handle(), nullptr);
+    }
+    EXPECT_EQ(GdiObjectCount(), gdi);
+  }
+  delete host;
 }
 
 // The real wave-audio device: the sound player's device is closed with the window. Its id answers

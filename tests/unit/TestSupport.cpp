@@ -21,7 +21,9 @@ void PumpMessages() {
   }
 }
 
-void SendPointer(DWORD flags, int x, int y) {
+namespace {
+// A mouse input of the given flags; with MOUSEEVENTF_ABSOLUTE, (x, y) is the point of the screen.
+void SendPointer(DWORD flags, int x = 0, int y = 0) {
   INPUT input{};
   input.type = INPUT_MOUSE;
   if (flags & MOUSEEVENTF_ABSOLUTE) {
@@ -33,7 +35,29 @@ void SendPointer(DWORD flags, int x, int y) {
   ASSERT_EQ(SendInput(1, &input, sizeof input), 1u);
 }
 
+}  // namespace
+
 void MovePointerTo(POINT p) { SendPointer(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, p.x, p.y); }
+void PressMouseButton(DWORD down) { SendPointer(down); }
+void ReleaseMouseButton(DWORD up) { SendPointer(up); }
+
+void MoveOnto(THighlightButton* button, int x, int y) {
+  SendMessageA(button->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+}
+void PressOn(THighlightButton* button) {
+  MoveOnto(button);
+  SendMessageA(button->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+}
+void ReleaseOn(THighlightButton* button) { SendMessageA(button->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5)); }
+void ClickOn(THighlightButton* button) {
+  PressOn(button);
+  ReleaseOn(button);
+}
+void PressAndLeave(THighlightButton* button) {
+  PressOn(button);
+  SendMessageA(button->Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(-1, -1));
+  SendMessageA(button->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(-1, -1));
+}
 
 POINT CentreOnScreen(HWND hwnd) {
   RECT r;
@@ -41,6 +65,20 @@ POINT CentreOnScreen(HWND hwnd) {
   POINT p{r.right / 2, r.bottom / 2};
   ClientToScreen(hwnd, &p);
   return p;
+}
+
+POINT ClearPointOnScreen(HWND hwnd) {
+  RECT r;
+  GetClientRect(hwnd, &r);
+  for (int y = r.top + 2; y < r.bottom; y += 4)
+    for (int x = r.left + 2; x < r.right; x += 4)
+      if (ChildWindowFromPointEx(hwnd, POINT{x, y}, CWP_SKIPINVISIBLE) == hwnd) {
+        POINT p{x, y};
+        ClientToScreen(hwnd, &p);
+        return p;
+      }
+  ADD_FAILURE() << "no point of the window's client area is clear of its child windows";
+  return CentreOnScreen(hwnd);
 }
 
 bool RepaintPending(HWND hwnd) { return GetUpdateRect(hwnd, nullptr, FALSE) != 0; }
@@ -95,12 +133,75 @@ TEraseProbe ProbeErase(HWND hwnd) {
 namespace {
 std::map<UINT_PTR, TModalBoxAnswerer*> gAnswerers;
 
+std::string ClassOf(HWND hwnd) {
+  char cls[64] = "";
+  GetClassNameA(hwnd, cls, sizeof cls);
+  return cls;
+}
+
+TSeenChild SeeChild(HWND box, HWND c) {
+  TSeenChild child;
+  child.Class = ClassOf(c);
+  child.Text = WindowText(c);
+  child.Style = GetWindowLongPtrA(c, GWL_STYLE);
+  child.Id = GetDlgCtrlID(c);
+  GetWindowRect(c, &child.Rect);
+  MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&child.Rect), 2);
+  if (_stricmp(child.Class.c_str(), "Static") == 0)
+    child.Icon = reinterpret_cast<HICON>(SendMessageA(c, STM_GETICON, 0, 0));
+  HDC dc = GetDC(c);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(c, WM_GETFONT, 0, 0)));
+  RECT wrapped{0, 0, child.Rect.right - child.Rect.left, 0};
+  DrawTextA(dc, child.Text.c_str(), -1, &wrapped, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+  child.TextHeight = wrapped.bottom;
+  RECT line{0, 0, 0, 0};
+  DrawTextA(dc, child.Text.c_str(), -1, &line, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  child.LineWidth = line.right;
+  SelectObject(dc, old);
+  ReleaseDC(c, dc);
+  return child;
+}
+}  // namespace
+
 std::string WindowText(HWND hwnd) {
   char buf[4096] = "";
   GetWindowTextA(hwnd, buf, sizeof buf);
   return buf;
 }
-}  // namespace
+
+TSeenBox SeeBox(HWND box) {
+  TSeenBox seen;
+  seen.Box = box;
+  seen.Class = ClassOf(box);
+  seen.Caption = WindowText(box);
+  seen.Owner = GetWindow(box, GW_OWNER);
+  seen.OwnerEnabled = seen.Owner && IsWindowEnabled(seen.Owner);
+  seen.Style = GetWindowLongPtrA(box, GWL_STYLE);
+  seen.ExStyle = GetWindowLongPtrA(box, GWL_EXSTYLE);
+  GetWindowRect(box, &seen.Bounds);
+  GetClientRect(box, &seen.Client);
+  seen.HelpContext = GetWindowContextHelpId(box);
+  seen.DefId = SendMessageA(box, DM_GETDEFID, 0, 0);
+  const HWND focus = GetFocus();
+  for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    TSeenChild child = SeeChild(box, c);
+    if (c == focus) seen.FocusIndex = static_cast<int>(seen.Children.size());
+    if (_stricmp(child.Class.c_str(), "Button") == 0) {
+      std::string plain;
+      for (char ch : child.Text)
+        if (ch != '&') plain += ch;
+      seen.Buttons.push_back(plain);
+    } else if (_stricmp(child.Class.c_str(), "Static") == 0) {
+      if (child.Icon) {
+        if (child.Icon == LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_HAND))) seen.HasStopIcon = true;
+      } else if (!child.Text.empty()) {
+        seen.Text += (seen.Text.empty() ? "" : "\n") + child.Text;
+      }
+    }
+    seen.Children.push_back(std::move(child));
+  }
+  return seen;
+}
 
 TModalBoxAnswerer::TModalBoxAnswerer(std::string button) : FButton(std::move(button)) {
   FTimer = SetTimer(nullptr, 0, 30, Tick);
@@ -139,28 +240,14 @@ void TModalBoxAnswerer::Check() {
   HWND box = nullptr;
   EnumThreadWindows(GetCurrentThreadId(), FindShownDialog, reinterpret_cast<LPARAM>(&box));
   if (!box) return;
-  TSeenBox seen;
-  seen.Caption = WindowText(box);
-  seen.Owner = GetWindow(box, GW_OWNER);
-  GetWindowRect(box, &seen.Bounds);
+  Seen.push_back(SeeBox(box));
   HWND pressed = nullptr;
-  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    char cls[64] = "";
-    GetClassNameA(child, cls, sizeof cls);
-    const std::string kind = cls, text = WindowText(child);
-    if (_stricmp(kind.c_str(), "Button") == 0) {
-      std::string plain;
-      for (char c : text)
-        if (c != '&') plain += c;
-      seen.Buttons.push_back(plain);
-      if (plain == FButton) pressed = child;
-    } else if (_stricmp(kind.c_str(), "Static") == 0) {
-      if (HICON icon = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0))) {
-        if (icon == LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_HAND))) seen.HasStopIcon = true;
-      } else if (!text.empty()) seen.Text += (seen.Text.empty() ? "" : "\n") + text;
-    }
+  for (HWND child = GetWindow(box, GW_CHILD); child && !pressed; child = GetWindow(child, GW_HWNDNEXT)) {
+    std::string plain;
+    for (char c : WindowText(child))
+      if (c != '&') plain += c;
+    if (_stricmp(ClassOf(child).c_str(), "Button") == 0 && plain == FButton) pressed = child;
   }
-  Seen.push_back(seen);
   if (Answer) Answer(box);
   else if (pressed) SendMessageA(pressed, BM_CLICK, 0, 0);
   else PostMessageA(box, WM_COMMAND, IDOK, 0);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Forms.h"
+#include "LauncherButtons.h"
 #include "LaunchSystem.h"
 #include "Unit1.h"
 
@@ -27,12 +28,31 @@ std::chrono::milliseconds Scaled(std::chrono::milliseconds timeout);
 bool PumpUntil(const std::function<bool()>& condition, const std::string& what,
                std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
-// Pointer input through the system's input path, the one a real mouse takes: a mouse input of
-// the given flags; with MOUSEEVENTF_ABSOLUTE, (x, y) is the point of the screen it goes to.
-void SendPointer(DWORD flags, int x = 0, int y = 0);
-void MovePointerTo(POINT p);
+// The user's pointer, in two ways, each named for what the user does.
+//
+// Through the system's input path, the one a real mouse takes (SendInput): the system routes
+// each input to the capture or the window under the pointer, when the thread reads it.
+void MovePointerTo(POINT p);  // a point of the screen
+void PressMouseButton(DWORD down = MOUSEEVENTF_LEFTDOWN);
+void ReleaseMouseButton(DWORD up = MOUSEEVENTF_LEFTUP);
+//
+// Straight to one button's window, as the system delivers it there (sent, handled before the call
+// returns), at a point of its client area: (5, 5) unless given.
+void MoveOnto(THighlightButton* button, int x = 5, int y = 5);
+void PressOn(THighlightButton* button);        // the pointer onto it, then the left button down
+void ReleaseOn(THighlightButton* button);      // the left button up over it
+void ClickOn(THighlightButton* button);        // pressed and released over it
+void PressAndLeave(THighlightButton* button);  // pressed over it, then moved off and released there
+
 // The centre of a window's client area, in screen coordinates.
 POINT CentreOnScreen(HWND hwnd);
+// A point of the screen over the window's own client area, clear of its child windows (over the
+// launcher window: its picture, away from every button). A move there reaches a window of this
+// thread on every system. A move over the desktop does not reach a hover capture on Windows: "If
+// the mouse cursor is over a window created by another thread, the system will direct mouse input
+// to the specified window only if a mouse button is down" (SetCapture); Wine routes it to the
+// capture all the same. A test that takes a button's hover away moves here.
+POINT ClearPointOnScreen(HWND hwnd);
 
 // Whether the window has a pending repaint (a non-empty update region).
 bool RepaintPending(HWND hwnd);
@@ -47,15 +67,39 @@ struct TEraseProbe {
 };
 TEraseProbe ProbeErase(HWND hwnd);
 
-// A modal box seen by ModalBoxAnswerer.
+// The text of a window (a caption, a control's text).
+std::string WindowText(HWND hwnd);
+
+// One child control of a box as it was seen.
+struct TSeenChild {
+  std::string Class, Text;
+  LONG_PTR Style = 0;
+  int Id = 0;
+  RECT Rect{};  // in the box's client coordinates
+  HICON Icon = nullptr;
+  int TextHeight = 0;  // the height that the text needs at the control's width, in its font
+  int LineWidth = 0;   // the width of the text on one line, in the control's font
+};
+
+// A modal box (dialog class) as it was seen while it was up: by TModalBoxAnswerer, or by SeeBox.
 struct TSeenBox {
-  std::string Caption;
+  HWND Box = nullptr;
+  std::string Class, Caption;
   std::string Text;  // the message text (the static controls' texts)
-  std::vector<std::string> Buttons;
+  std::vector<std::string> Buttons;  // their captions, without the '&' of their access keys
   HWND Owner = nullptr;
-  RECT Bounds{};
+  bool OwnerEnabled = true;
+  LONG_PTR Style = 0, ExStyle = 0;
+  RECT Bounds{}, Client{};
+  DWORD HelpContext = 1;
+  std::vector<TSeenChild> Children;  // in the box's child order
+  int FocusIndex = -1;               // the child that had the focus
+  LRESULT DefId = 0;
   bool HasStopIcon = false;
 };
+
+// Everything that a box shows, read from its window.
+TSeenBox SeeBox(HWND box);
 
 // While it exists, answers each modal box (dialog class) that this thread shows: records it,
 // then presses the button with the given text (or runs `answer`, which may send keys instead).
