@@ -17,7 +17,7 @@ namespace {
 
 class StartFormTest : public testing::Test {
 protected:
-  std::unique_ptr<TStartForm> form = LoadLauncherWindow();
+  std::unique_ptr<TStartForm> Form = LoadLauncherWindow();
 };
 
 struct TExpectedComponent {
@@ -41,11 +41,11 @@ const TExpectedComponent kComponents[] = {
 }  // namespace
 
 TEST_F(StartFormTest, ComponentsComeFromTheLayoutInItsOrder) {
-  ASSERT_EQ(form->ComponentCount(), 8);
+  ASSERT_EQ(Form->ComponentCount(), 8);
   for (int i = 0; i < 8; ++i) {
     const TExpectedComponent& e = kComponents[i];
     SCOPED_TRACE(e.Name);
-    auto* c = dynamic_cast<TControl*>(form->Components(i));
+    auto* c = dynamic_cast<TControl*>(Form->Components(i));
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->Name(), e.Name);
     EXPECT_EQ(c->ClassName(), e.Class);
@@ -54,25 +54,25 @@ TEST_F(StartFormTest, ComponentsComeFromTheLayoutInItsOrder) {
     EXPECT_EQ(c->Width(), e.Width);
     EXPECT_EQ(c->Height(), e.Height);
     EXPECT_EQ(c->Visible(), e.Visible);
-    EXPECT_EQ(c->Parent(), form.get());
+    EXPECT_EQ(c->Parent(), Form.get());
   }
-  EXPECT_EQ(form->BackgroundImage, form->Components(0));
-  EXPECT_EQ(form->MTROP, form->Components(7));
-  EXPECT_EQ(form->BackgroundImage->Align(), alClient);
-  EXPECT_EQ(form->BackgroundImage->Picture()->Width(), 600);
-  EXPECT_EQ(form->BackgroundImage->Picture()->Height(), 450);
-  EXPECT_EQ(form->SoundPlayer->DeviceType(), dtWaveAudio);
-  EXPECT_EQ(form->SoundPlayer->FileName(), "Click.dat");
-  EXPECT_EQ(form->CDPlayer->DeviceType(), dtCDAudio);
-  EXPECT_EQ(form->CDPlayer->FileName(), "");
-  for (TMediaPlayer* p : {form->SoundPlayer, form->CDPlayer}) {
+  EXPECT_EQ(Form->BackgroundImage, Form->Components(0));
+  EXPECT_EQ(Form->MTROP, Form->Components(7));
+  EXPECT_EQ(Form->BackgroundImage->Align(), alClient);
+  EXPECT_EQ(Form->BackgroundImage->Picture()->Width(), 600);
+  EXPECT_EQ(Form->BackgroundImage->Picture()->Height(), 450);
+  EXPECT_EQ(Form->SoundPlayer->DeviceType(), dtWaveAudio);
+  EXPECT_EQ(Form->SoundPlayer->FileName(), "Click.dat");
+  EXPECT_EQ(Form->CDPlayer->DeviceType(), dtCDAudio);
+  EXPECT_EQ(Form->CDPlayer->FileName(), "");
+  for (TMediaPlayer* p : {Form->SoundPlayer, Form->CDPlayer}) {
     EXPECT_TRUE(p->AutoRewind());
     EXPECT_FALSE(p->Shareable());
   }
 }
 
 TEST_F(StartFormTest, ButtonsCarryTheLauncherSettingsAndHandlers) {
-  for (THighlightButton* b : LauncherButtons(*form)) {
+  for (THighlightButton* b : LauncherButtons(*Form)) {
     SCOPED_TRACE(b->Name());
     EXPECT_FALSE(b->Selected());
     EXPECT_EQ(b->Mode(), hbmNormal);
@@ -100,15 +100,15 @@ TEST_F(StartFormTest, ButtonsCarryTheLauncherSettingsAndHandlers) {
     EXPECT_EQ(b->Font()->Name(), "MS Sans Serif");
     EXPECT_EQ(b->Font()->Height(), -11);
   }
-  EXPECT_TRUE(form->OnCreate());
-  EXPECT_TRUE(form->OnPaint());
-  EXPECT_TRUE(form->OnClose());
+  EXPECT_TRUE(Form->OnCreate());
+  EXPECT_TRUE(Form->OnPaint());
+  EXPECT_TRUE(Form->OnClose());
 }
 
 TEST_F(StartFormTest, WindowIsABorderlessPopupCentredBeforeItIsShown) {
-  EXPECT_EQ(form->Caption(), "StartForm");
-  EXPECT_EQ(form->BorderStyle(), bsNone);
-  HWND hwnd = form->Handle();
+  EXPECT_EQ(Form->Caption(), "StartForm");
+  EXPECT_EQ(Form->BorderStyle(), bsNone);
+  HWND hwnd = Form->Handle();
   EXPECT_FALSE(IsWindowVisible(hwnd));
   const LONG_PTR style = GetWindowLongPtrA(hwnd, GWL_STYLE);
   EXPECT_TRUE(style & WS_POPUP);
@@ -124,36 +124,36 @@ TEST_F(StartFormTest, WindowIsABorderlessPopupCentredBeforeItIsShown) {
   EXPECT_EQ(r.bottom - r.top, 450);
   EXPECT_EQ(c.right, 600);
   EXPECT_EQ(c.bottom, 450);
-  EXPECT_EQ(form->Left(), r.left);
-  EXPECT_EQ(form->Top(), r.top);
+  EXPECT_EQ(Form->Left(), r.left);
+  EXPECT_EQ(Form->Top(), r.top);
 }
 
 TEST_F(StartFormTest, NeverErasesAndPaintsTheBackgroundPicture) {
   // The erase answer: "erased", with nothing drawn.
-  const TEraseProbe erase = ProbeErase(form->Handle());
+  const TEraseProbe erase = ProbeErase(Form->Handle());
   EXPECT_EQ(erase.Answer, 1);
   EXPECT_TRUE(erase.PixelKept);
 
-  form->Show();
+  Form->Show();
   PumpMessages();
-  HDC dc = GetDC(form->Handle());
-  TBitmap& picture = *form->BackgroundImage->Picture();
+  HDC dc = GetDC(Form->Handle());
+  TBitmap& picture = *Form->BackgroundImage->Picture();
   for (POINT p : {POINT{0, 0}, POINT{300, 200}, POINT{599, 449}, POINT{490, 10}, POINT{110, 300}}) {
     SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
     EXPECT_EQ(static_cast<std::uint32_t>(GetPixel(dc, p.x, p.y)), picture.Pixel(p.x, p.y));
   }
-  ReleaseDC(form->Handle(), dc);
+  ReleaseDC(Form->Handle(), dc);
 }
 
 TEST_F(StartFormTest, ExitPausesHalfASecondThenCloses) {
   using std::chrono::milliseconds;
   using std::chrono::steady_clock;
-  form->Show();
+  Form->Show();
   PumpMessages();
   steady_clock::time_point closed{};
-  form->SetOnClose([&](TObject*, TCloseAction&) { closed = steady_clock::now(); });
+  Form->SetOnClose([&](TObject*, TCloseAction&) { closed = steady_clock::now(); });
   const auto start = steady_clock::now();
-  form->ExitButtonClick(form->ExitButton);
+  Form->ExitButtonClick(Form->ExitButton);
   const auto elapsed = steady_clock::now() - start;
   ASSERT_NE(closed, steady_clock::time_point{}) << "the window was not closed";
   EXPECT_GE(std::chrono::duration_cast<milliseconds>(closed - start).count(), 500) << "closed before the pause ended";
@@ -163,7 +163,7 @@ TEST_F(StartFormTest, ExitPausesHalfASecondThenCloses) {
   std::printf("exit: closed %lld ms after the click\n",
               static_cast<long long>(std::chrono::duration_cast<milliseconds>(elapsed).count()));
   // Not the main form here, so the close hides it instead of ending the program.
-  EXPECT_FALSE(IsWindowVisible(form->Handle()));
+  EXPECT_FALSE(IsWindowVisible(Form->Handle()));
 }
 
 // --- damaged layouts --------------------------------------------------------------------------
