@@ -131,20 +131,26 @@ LRESULT CALLBACK FloorButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
 // The launcher's five button places.
 const POINT kButtonPlaces[5] = {{504, 24}, {504, 120}, {504, 216}, {504, 352}, {24, 24}};
 
+// A floor form at (left, top), shown with the given mode and painted: a 600 x 450 popup and its
+// five 73 x 73 children of the given class.
+HWND NewFloorForm(int left, int top, const char* childClass, int show) {
+  HWND form = CreateWindowExA(0, kFloorClass, "Floor", WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, left, top, 600,
+                              450, Application->Handle(), nullptr, GetModuleHandleA(nullptr), nullptr);
+  for (POINT p : kButtonPlaces)
+    CreateWindowExA(0, childClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, p.x, p.y, 73, 73, form, nullptr,
+                    GetModuleHandleA(nullptr), nullptr);
+  ShowWindow(form, show);
+  UpdateWindow(form);
+  Settle();
+  return form;
+}
+
 // The floor of the start: an empty 600 x 450 window with five 73 x 73 children, centred as the
 // launcher is, shown and painted with one blit.
 double FloorStart() {
   const TWindowOrigin origin = CentredOrigin(Screen.Width(), Screen.Height(), 600, 450);
-  const int left = origin.Left, top = origin.Top;
   const double t0 = Now();
-  HWND form = CreateWindowExA(0, kFloorClass, "Floor", WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, left, top, 600,
-                              450, Application->Handle(), nullptr, GetModuleHandleA(nullptr), nullptr);
-  for (POINT p : kButtonPlaces)
-    CreateWindowExA(0, kFloorClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, p.x, p.y, 73, 73, form, nullptr,
-                    GetModuleHandleA(nullptr), nullptr);
-  ShowWindow(form, SW_SHOW);
-  UpdateWindow(form);
-  Settle();
+  HWND form = NewFloorForm(origin.Left, origin.Top, kFloorClass, SW_SHOW);
   const double t1 = Now();
   DestroyWindow(form);
   Pump();
@@ -211,18 +217,8 @@ int PaintCount() {
 
 void Move(HWND hwnd, int x, int y) { PostMessageA(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(x, y)); }
 
-// The repaint floor at (left, top), shown and painted: a 600 x 450 popup and its five children.
-HWND NewRepaintFloor(int left, int top) {
-  HWND form = CreateWindowExA(0, kFloorClass, "Floor", WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, left, top, 600,
-                              450, Application->Handle(), nullptr, GetModuleHandleA(nullptr), nullptr);
-  for (POINT p : kButtonPlaces)
-    CreateWindowExA(0, kFloorButtonClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, p.x, p.y, 73, 73, form, nullptr,
-                    GetModuleHandleA(nullptr), nullptr);
-  ShowWindow(form, SW_SHOWNOACTIVATE);
-  UpdateWindow(form);
-  Settle();
-  return form;
-}
+// The repaint floor at (left, top), shown and painted; its children blit a 73 x 73 picture each.
+HWND NewRepaintFloor(int left, int top) { return NewFloorForm(left, top, kFloorButtonClass, SW_SHOWNOACTIVATE); }
 
 // --- memory ----------------------------------------------------------------------------------
 
