@@ -787,6 +787,7 @@ TEST_F(PointerTest, DisabledButtonGetsNoPointerInputFromTheSystem) {
   MovePointerTo(away);
   ASSERT_TRUE(PumpUntil([&] { return !sentinel->Highlighted(); }, "the enabled button unlit"));
   button->SetEnabled(true);
+  ASSERT_EQ(WindowFromPoint(away), Host->Handle()) << "the point away lies over the host form, off both buttons";
   MovePointerTo(overButton);
   EXPECT_TRUE(PumpUntil([&] { return button->Highlighted(); }, "the button lit once enabled"));
   PressMouseButton();
@@ -812,6 +813,7 @@ TEST(LauncherHover, AfterAMoveOntoTheDesktopTheNextMoveOverThePictureUnlightsThe
   PumpMessages();
   const POINT desktop{Screen.Width() - 1, Screen.Height() - 1};
   const POINT picture = ClearPointOnScreen(form->Handle());
+  ASSERT_EQ(WindowFromPoint(picture), form->Handle()) << "the point lies over the picture, off every button";
   for (THighlightButton* button : LauncherButtons(*form)) {
     SCOPED_TRACE(button->Name());
     MovePointerTo(CentreOnScreen(button->Handle()));
