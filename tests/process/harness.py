@@ -60,9 +60,9 @@ def scaled(seconds):
     return seconds * TEST_TIME_SCALE
 
 
-def wait_until(condition, timeout=20.0, interval=0.05, what="condition"):
+def wait_until(condition, timeout=20.0, interval=0.05, what="condition", seen=None):
     """Polls condition() until it returns a true value, which is returned; fails after timeout
-    (scaled for this machine)."""
+    (scaled for this machine), naming what seen(), if given, shows then."""
     timeout = scaled(timeout)
     deadline = time.monotonic() + timeout
     while True:
@@ -70,7 +70,8 @@ def wait_until(condition, timeout=20.0, interval=0.05, what="condition"):
         if value:
             return value
         if time.monotonic() > deadline:
-            raise AssertionError(f"timed out after {timeout} s waiting for {what}")
+            shown = f"; seen: {seen()!r}" if seen else ""
+            raise AssertionError(f"timed out after {timeout} s waiting for {what}{shown}")
         time.sleep(interval)
 
 

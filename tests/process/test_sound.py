@@ -2,8 +2,11 @@
 
 Sound goes to ALSA's null device through its file plugin, which also writes every opening of the
 device to a file of its own ("sound.raw", "sound.raw.0001", ...): each play of the click leaves one
-file holding the samples that were played. The disc holds no audio tracks, or Wine has no CD drive
-at all: either way Play CD finds nothing to play.
+file holding the samples that were played. Wine's ALSA driver may write silence before and after
+them (it fills the device when its own buffer runs dry, which depends on the machine's speed), so a
+whole click is the click's samples, all of them in one piece, with nothing but silence around.
+The disc holds no audio tracks, or Wine has no CD drive at all: either way Play CD finds nothing to
+play.
 """
 import glob
 import os
@@ -15,13 +18,25 @@ from harness import BenchTestCase, LAUNCHER_EXE, wait_until
 INSTALL, PLAY_CD, EXIT = (540, 60), (540, 252), (540, 388)
 
 
-def click_samples_size():
-    """The byte count of the samples in the Click.dat that the build put beside the launcher."""
+CLICK = "the whole click"
+
+
+def click_samples():
+    """The samples of the Click.dat that the build put beside the launcher."""
     try:
         with wave.open(os.path.join(os.path.dirname(LAUNCHER_EXE), "Click.dat"), "rb") as click:
-            return click.getnframes() * click.getnchannels() * click.getsampwidth()
+            return click.readframes(click.getnframes())
     except (wave.Error, EOFError) as e:
         raise AssertionError(f"Click.dat is not a PCM wave file: {e}") from None
+
+
+def what_played(recorded, click):
+    """CLICK when the recorded bytes are the click's samples in one piece with only silence (zero
+    bytes) before and after them; otherwise a description of what is there."""
+    start = recorded.find(click)
+    if start >= 0 and not recorded[:start].strip(b"\0") and not recorded[start + len(click):].strip(b"\0"):
+        return CLICK
+    return f"{len(recorded)} bytes, not the whole click of {len(click)}"
 
 
 def _named(pid, name):
@@ -37,6 +52,7 @@ class SoundTestCase(BenchTestCase):
         super().setUp()
         home = os.path.join(self.bench.scratch, "home")
         self.recorded = os.path.join(self.bench.scratch, "sound")
+        self.click = click_samples()
         os.makedirs(home)
         os.makedirs(self.recorded)
         with open(os.path.join(home, ".asoundrc"), "w") as f:
@@ -45,9 +61,13 @@ class SoundTestCase(BenchTestCase):
         self.bench.env["HOME"] = home
 
     def plays(self):
-        """The byte counts of the plays so far, in order."""
+        """What each play so far has played (what_played), in order."""
         files = glob.glob(os.path.join(self.recorded, "sound.raw*"))
-        return [os.path.getsize(f) for f in sorted(files, key=lambda f: (len(f), f))]
+        played = []
+        for name in sorted(files, key=lambda f: (len(f), f)):
+            with open(name, "rb") as f:
+                played.append(what_played(f.read(), self.click))
+        return played
 
     def press(self, window, button):
         self.bench.click(window["left"] + button[0], window["top"] + button[1])
@@ -78,7 +98,6 @@ class SoundTestCase(BenchTestCase):
 
 class ClickSound(SoundTestCase):
     def test_every_press_plays_the_whole_click_and_play_cd_without_a_drive_shows_nothing(self):
-        click = click_samples_size()
         disc = self.bench.disc()
         proc = self.bench.start_from(disc)
         window = self.launcher_window()
@@ -88,12 +107,12 @@ class ClickSound(SoundTestCase):
         self.assertEqual(self.plays(), [])
 
         self.press(window, PLAY_CD)
-        wait_until(lambda: self.plays() == [click], what="one whole click")
+        wait_until(lambda: self.plays() == [CLICK], what="one whole click", seen=self.plays)
         # A press after the click has ended plays it again from its beginning.
         self.press(window, PLAY_CD)
-        wait_until(lambda: self.plays() == [click, click], what="a second whole click")
+        wait_until(lambda: self.plays() == [CLICK, CLICK], what="a second whole click", seen=self.plays)
         self.press(window, INSTALL)
-        wait_until(lambda: self.plays() == [click] * 3, what="a third whole click")
+        wait_until(lambda: self.plays() == [CLICK] * 3, what="a third whole click", seen=self.plays)
         # Play CD met no CD-audio device: nothing was shown, and the launcher goes on.
         self.assert_no_error_box()
         self.assertTrue(self.bench.windows(cls="TStartForm", visible=True))
@@ -101,7 +120,7 @@ class ClickSound(SoundTestCase):
         # Exit: the click sounds through the half-second pause, then the program ends.
         self.press(window, EXIT)
         self.assertEqual(self.bench.wait_exit(proc), 0)
-        self.assertEqual(self.plays(), [click] * 4)
+        self.assertEqual(self.plays(), [CLICK] * 4)
 
 
 class NoClickDat(SoundTestCase):
