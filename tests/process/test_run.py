@@ -174,17 +174,8 @@ class RunCommand(unittest.TestCase):
         except subprocess.TimeoutExpired:
             self.fail("tools/run.sh still runs a minute later")
         self.assertEqual(ended, status, self.said()[-2000:])
-        left = {}
-
-        def all_ended():
-            left["processes"] = self.started(self.run_sh)
-            return not left["processes"]
-
-        try:
-            wait_until(all_ended, timeout=30, interval=0.2, what="run.sh's processes to end")
-        except AssertionError:
-            pass  # named below
-        self.assertEqual(left["processes"], [])
+        still = lambda: self.started(self.run_sh)
+        wait_until(lambda: not still(), timeout=30, interval=0.2, what="run.sh's processes to end", seen=still)
 
     def test_without_a_desktop_shows_the_launcher_over_vnc_on_the_loopback_only_and_stops_all_on_ctrl_c(self):
         self.start()
