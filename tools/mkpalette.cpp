@@ -6,6 +6,14 @@
 //
 // usage: mkpalette CANDIDATE.rgb OUT.pal PICTURE.bmp...
 //   CANDIDATE.rgb: the quantiser's colours, three bytes (red, green, blue) each, at most 236
+//
+// With --map it shows a picture as the program shows it on a palette-based screen, each pixel the
+// nearest colour of a palette (the program's own conversion), for the README's picture and its
+// figures: it writes the result as a PPM file and prints its PSNR against the original.
+//
+// usage: mkpalette --map PALETTE.pal PICTURE.bmp OUT.ppm
+//   PALETTE.pal: four bytes an entry (blue, green, red, zero), as OUT.pal above
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -27,9 +35,44 @@ std::vector<std::uint8_t> ReadAll(const char* path) {
 
 }  // namespace
 
+// The picture through the palette, as a PPM file; prints the PSNR (over the three channels).
+int Map(const char* palettePath, const char* picturePath, const char* outPath) {
+  const std::vector<std::uint8_t> quads = ReadAll(palettePath);
+  if (quads.size() < 4 || quads.size() % 4 != 0 || quads.size() > 4 * 256)
+    throw std::runtime_error(std::string(palettePath) + ": not 1 to 256 entries of four bytes");
+  TPaletteMap map(quads.data(), quads.size() / 4);
+  const std::vector<std::uint8_t> bmp = ReadAll(picturePath);
+  const TBmpInfo info = ParseBmp(bmp.data(), bmp.size());
+  std::string ppm = "P6\n" + std::to_string(info.Width) + " " + std::to_string(info.Height) + "\n255\n";
+  double squared = 0;
+  for (int y = 0; y < info.Height; ++y)
+    for (int x = 0; x < info.Width; ++x) {
+      const std::uint32_t c = BmpPixelRGB(bmp.data(), info, x, y);
+      const int r = c >> 16, g = (c >> 8) & 0xFF, b = c & 0xFF;
+      const std::uint8_t* q = quads.data() + 4 * map.Nearest(r, g, b);
+      ppm += {static_cast<char>(q[2]), static_cast<char>(q[1]), static_cast<char>(q[0])};
+      squared += (q[2] - r) * (q[2] - r) + (q[1] - g) * (q[1] - g) + (q[0] - b) * (q[0] - b);
+    }
+  std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
+  out.write(ppm.data(), static_cast<std::streamsize>(ppm.size()));
+  if (!out) throw std::runtime_error(std::string("cannot write ") + outPath);
+  const double mean = squared / (3.0 * info.Width * info.Height);
+  std::printf("%s: %.1f dB\n", picturePath, mean > 0 ? 10 * std::log10(255.0 * 255.0 / mean) : 99.0);
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == "--map") {
+    try {
+      return Map(argv[2], argv[3], argv[4]);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "mkpalette: %s\n", e.what());
+      return 1;
+    }
+  }
   if (argc < 4) {
-    std::fprintf(stderr, "usage: mkpalette CANDIDATE.rgb OUT.pal PICTURE.bmp...\n");
+    std::fprintf(stderr, "usage: mkpalette CANDIDATE.rgb OUT.pal PICTURE.bmp...\n"
+                         "       mkpalette --map PALETTE.pal PICTURE.bmp OUT.ppm\n");
     return 2;
   }
   try {
