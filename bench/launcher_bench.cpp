@@ -449,13 +449,19 @@ int main(int argc, char** argv) {
   }
   const double launcherMB = Median(launcherPeak) / 1e6, floorMB = Median(floorPeak) / 1e6;
   const double imageMB = (ImageSize(launcherExe) - ImageSize(floorExe)) / 1e6;
-  // The pictures as 24-bit DIB sections: the 600 x 450 background and five 73 x 73 glyphs.
-  const double picturesMB = (600.0 * 450 * 3 + 5.0 * 220 * 73) / 1e6;
+  // The pictures' DIB sections: the 600 x 450 background and five 73 x 73 glyphs, of 24 bits a
+  // pixel, or of 8 on a palette-based screen, where they load as pictures of their palette (rows
+  // padded to 4 bytes either way).
+  HDC screen = GetDC(nullptr);
+  const bool paletted = (GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE) != 0;
+  ReleaseDC(nullptr, screen);
+  const double picturesMB = (paletted ? 600.0 * 450 + 5.0 * 76 * 73 : 600.0 * 450 * 3 + 5.0 * 220 * 73) / 1e6;
   const std::string runsNote = "(after its window painted, median of " + std::to_string(programRuns) + " starts)";
   Figure("memory.launcher.peak", launcherMB, "MB", runsNote.c_str());
   Figure("memory.floor.peak", floorMB, "MB", "(windows + the two MCI devices, no picture; the same)");
   Figure("memory.excess", launcherMB - floorMB, "MB", "(launcher peak - floor peak)");
-  Figure("memory.pictures", picturesMB, "MB", "(the pictures' 24-bit DIB sections)");
+  Figure("memory.pictures", picturesMB, "MB",
+         paletted ? "(the pictures' 8-bit DIB sections: a palette-based screen)" : "(the pictures' 24-bit DIB sections)");
   Figure("memory.image_difference", imageMB, "MB", "(launcher image - floor image, SizeOfImage)");
   Figure("memory.excess_goal", picturesMB + imageMB + 0.1, "MB", "(pictures + image difference + 0.1)");
   const double blitFloorMB = Median(blitFloorPeak) / 1e6;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "GdiScopes.h"
+#include "Palette.h"
 #include "SysUtils.h"
 
 // --- TControl -------------------------------------------------------------------------------
@@ -266,6 +267,20 @@ void TWinControl::HandleMouse(TMessage& m) {
   }
 }
 
+bool TWinControl::OwnPaletteShown() { return GetPalette() && PaletteDevice().PaletteBased(); }
+
+unsigned TWinControl::RealizeOwnPalette() {
+  if (!FHandle) return 0;
+  const TWindowDC dc(FHandle);
+  return TRealizedPalette(dc.Handle(), GetPalette(), false).Changed();
+}
+
+HPALETTE TWinControl::ChildPalette() {
+  for (int i = 0; i < ControlCount(); ++i)
+    if (HPALETTE palette = Controls(i)->GetPalette()) return palette;
+  return nullptr;
+}
+
 void TWinControl::WndProc(TMessage& m) {
   switch (m.Msg) {
     case WM_LBUTTONDOWN:
@@ -300,17 +315,27 @@ void TWinControl::WndProc(TMessage& m) {
       DefaultHandler(m);
       return;
     }
+    // The palette messages of a top-level window, by the system's rules for them: on becoming
+    // active it realises its palette in the foreground, and when that changed the system palette
+    // its windows repaint (the children draw through it too); the answer says it realised one
+    // (non-zero). When another window changed the system palette it realises its own again, now
+    // mapped to what that window left, and repaints; the change that its own realisation (or a
+    // child's) makes is announced to it as well, and is passed over, so that no loop starts.
     case WM_QUERYNEWPALETTE:
-    case WM_PALETTECHANGED:
-      if (HPALETTE palette = GetPalette()) {
-        if (m.Msg == WM_PALETTECHANGED && reinterpret_cast<HWND>(m.WParam) == FHandle) return;
-        const TWindowDC dc(FHandle);
-        const TPaletteSelection selection(dc.Handle(), palette, m.Msg == WM_PALETTECHANGED);
-        if (RealizePalette(dc.Handle()) > 0) InvalidateRect(FHandle, nullptr, FALSE);
-        m.Result = 1;
-        return;
+      if (!OwnPaletteShown()) break;
+      {
+        const unsigned changed = RealizeOwnPalette();
+        if (changed) RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+        m.Result = changed ? changed : TRUE;
       }
-      break;
+      return;
+    case WM_PALETTECHANGED: {
+      const auto changer = reinterpret_cast<HWND>(m.WParam);
+      if (!OwnPaletteShown() || changer == FHandle || IsChild(FHandle, changer)) break;
+      RealizeOwnPalette();
+      RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+      return;
+    }
   }
   DefaultHandler(m);
 }
@@ -327,14 +352,31 @@ void TCustomControl::WndProc(TMessage& m) {
     TWinControl::WndProc(m);
     return;
   }
-  // The canvas is bound to the paint DC for this call only, and unbound even when Paint raises.
   const TPaintDC paint(Handle());
-  const TCanvasBinding binding(FCanvas, paint.Handle());
+  PaintSelf(paint.Handle());
+}
+
+// The canvas is bound to the DC for this call only, and unbound even when Paint raises. On a
+// palette-based screen the control draws through its palette: a top-level window's as the
+// foreground palette, a child's as a background one (the top-level window realises it first).
+void TCustomControl::PaintSelf(HDC dc) {
+  const TRealizedPalette palette(dc, OwnPaletteShown() ? GetPalette() : nullptr, Parent() != nullptr);
+  const TCanvasBinding binding(FCanvas, dc);
   Paint();
   for (int i = 0; i < ControlCount(); ++i) {
     TControl* c = Controls(i);
     if (!dynamic_cast<TWinControl*>(c) && c->Visible()) c->PaintControl(FCanvas);
   }
+}
+
+void TCustomControl::PaintTo(HDC dc, int x, int y) {
+  POINT origin;
+  OffsetViewportOrgEx(dc, x, y, &origin);
+  PaintSelf(dc);
+  SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
+  for (int i = 0; i < ControlCount(); ++i)
+    if (auto* child = dynamic_cast<TCustomControl*>(Controls(i)); child && child->Visible())
+      child->PaintTo(dc, x + child->Left(), y + child->Top());
 }
 
 DESCRIBE_CLASS(TCustomControl, TWinControl, Refused);

@@ -130,8 +130,17 @@ public:
   // Runs one message through the control (the window procedure calls this).
   void WndProc(TMessage& message) override;
 
+  // Selects the control's palette (GetPalette) into its window's DC and realises it there, in the
+  // foreground when the window is the active one: how many entries of the system palette changed
+  // (0 without a palette or a window).
+  unsigned RealizeOwnPalette();
+
 protected:
   friend class TControl;
+  // Whether the control has a palette and the screen shows colours through one.
+  bool OwnPaletteShown();
+  // The first palette among the children (GetPalette); nullptr when none has one.
+  HPALETTE ChildPalette();
   virtual void CreateParams(TWindowParams& params);
   virtual void CreateWnd();
   void VisibleChanged() override;
@@ -156,11 +165,15 @@ public:
   ~TCustomControl() override;
   TCanvas* Canvas() { return &FCanvas; }
   void WndProc(TMessage& message) override;
+  // Paints the control as its window's repaint does, then its visible children that paint
+  // themselves over it at their places, into the DC with the control's top-left at (x, y).
+  void PaintTo(HDC dc, int x = 0, int y = 0);
 
 protected:
   // Called for every repaint, with the canvas bound to the window's paint DC.
   virtual void Paint() {}
 
 private:
+  void PaintSelf(HDC dc);  // one repaint of this control's own pixels into the DC
   TCanvas FCanvas;
 };

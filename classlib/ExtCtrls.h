@@ -13,6 +13,10 @@ public:
   TBitmap* Picture() { return FPicture; }
   void PaintControl(TCanvas& canvas) override;
 
+protected:
+  // The picture's palette: an 8-bit picture's, from its colour table; none for a 24-bit one.
+  HPALETTE GetPalette() override { return FPicture->Palette(); }
+
 private:
   TBitmap* FPicture;  // owned
 };

@@ -73,6 +73,9 @@ public:
 protected:
   void CreateParams(TWindowParams& params) override;
   void Paint() override;
+  // The form realises the palette of its pictures: the first that one of its controls has
+  // (the pictures of a palette-based screen all share one, Palette.h).
+  HPALETTE GetPalette() override { return ChildPalette(); }
   // A form's window is shown and hidden by Show and Hide (Close), not by Visible alone.
   void VisibleChanged() override { TControl::VisibleChanged(); }
 

@@ -74,18 +74,3 @@ private:
   HDC FDC;
   HGDIOBJ FPrevious;
 };
-
-// A palette selected into a DC (in the background or not), and the previous one selected back in
-// the background.
-class TPaletteSelection {
-public:
-  TPaletteSelection(HDC dc, HPALETTE palette, bool background)
-      : FDC(dc), FPrevious(SelectPalette(dc, palette, background)) {}
-  ~TPaletteSelection() { SelectPalette(FDC, FPrevious, TRUE); }
-  TPaletteSelection(const TPaletteSelection&) = delete;
-  TPaletteSelection& operator=(const TPaletteSelection&) = delete;
-
-private:
-  HDC FDC;
-  HPALETTE FPrevious;
-};

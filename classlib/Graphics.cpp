@@ -9,6 +9,8 @@
 #include "BmpFile.h"
 #include "GdiScopes.h"
 #include "PackedBmp.h"
+#include "Palette.h"
+#include "PaletteMap.h"
 #include "SysUtils.h"
 
 std::uint32_t ColorToRGB(TColor color) {
@@ -332,25 +334,19 @@ void TBitmap::Clear() {
   FWidth = FHeight = FBitCount = 0;
 }
 
-void TBitmap::Create(const std::vector<std::uint8_t>& info, std::size_t bitsSize, const void* bits,
-                     const TPackedPicture* packed) {
+void TBitmap::Create(const std::vector<std::uint8_t>& info, std::size_t bitsSize,
+                     const std::function<void(std::uint8_t* bits)>& fill) {
   HBITMAP handle = nullptr;
   void* dib = nullptr;
   if (!info.empty()) {
     handle =
         CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, &dib, nullptr, 0);
     if (!handle) throw EReadError("Out of GDI resources for a picture");
-    if (packed) {
-      try {
-        InflatePackedRows(*packed, static_cast<std::uint8_t*>(dib));
-      } catch (...) {
-        DeleteObject(handle);
-        throw;
-      }
-    } else if (bits) {
-      std::memcpy(dib, bits, bitsSize);
-    } else {
-      std::memset(dib, 0, bitsSize);
+    try {
+      fill(static_cast<std::uint8_t*>(dib));
+    } catch (...) {
+      DeleteObject(handle);
+      throw;
     }
   }
   Clear();
@@ -377,18 +373,65 @@ std::vector<std::uint8_t> DibInfo(const std::uint8_t* data, const TBmpInfo& bmp)
             info.begin() + sizeof(BITMAPINFOHEADER));
   return info;
 }
+
+// Where each 24-bit row of a picture goes on a palette-based screen: its pixels' nearest entries
+// of the palette, into the same row of the 8-bit picture.
+struct TRowMapping {
+  TPaletteMap Map;
+  std::uint8_t* Bits;
+  std::size_t Stride;
+  int Width;
+  static void MapRow(void* context, std::size_t index, std::uint8_t* row) {
+    auto* self = static_cast<TRowMapping*>(context);
+    self->Map.MapRow(row, static_cast<std::size_t>(self->Width), self->Bits + index * self->Stride);
+  }
+};
 }  // namespace
+
+// On a palette-based screen a 24-bit picture is drawn through the palette realised for the
+// window: the picture becomes an 8-bit one of the pictures' palette as it loads, each row mapped
+// to the nearest colours as it arrives, so that the 24-bit pixels are never held whole.
+bool TBitmap::LoadWithPicturePalette(const std::uint8_t* head, const TBmpInfo& bmp, const TPackedPicture* packed,
+                                     const std::uint8_t* file) {
+  if (bmp.BitCount != 24 || !PaletteDevice().PaletteBased()) return false;
+  const std::span<const std::uint8_t> palette = PicturePalette();
+  if (palette.empty()) return false;
+  std::vector<std::uint8_t> info(head + bmp.InfoOffset, head + bmp.InfoOffset + sizeof(BITMAPINFOHEADER));
+  auto* h = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
+  h->biSize = sizeof(BITMAPINFOHEADER);
+  h->biBitCount = 8;
+  h->biCompression = BI_RGB;
+  h->biSizeImage = 0;
+  h->biClrUsed = h->biClrImportant = static_cast<DWORD>(palette.size() / 4);
+  info.insert(info.end(), palette.begin(), palette.end());
+  const std::size_t stride = (static_cast<std::size_t>(bmp.Width) + 3) & ~std::size_t{3};
+  Create(info, stride * bmp.Height, [&](std::uint8_t* bits) {
+    TRowMapping rows{TPaletteMap(palette.data(), palette.size() / 4), bits, stride, bmp.Width};
+    if (packed) {
+      StreamPackedRows(*packed, TRowMapping::MapRow, &rows);
+      return;
+    }
+    for (int r = 0; r < bmp.Height; ++r)
+      TRowMapping::MapRow(&rows, r, const_cast<std::uint8_t*>(file + bmp.BitsOffset + r * bmp.Stride));
+  });
+  return true;
+}
 
 void TBitmap::LoadFromBmp(const std::uint8_t* data, std::size_t size) {
   // The section's rows are laid out as the file's (the same stride, the same order), so the
   // rows go straight into it: inflated there from a packed picture, copied from a BMP file.
   if (IsPackedBmp(data, size)) {
     const TPackedPicture packed = ReadPackedPicture(data, size);
-    Create(DibInfo(packed.Head, packed.Info), packed.RowsSize(), nullptr, &packed);
+    if (LoadWithPicturePalette(packed.Head, packed.Info, &packed, nullptr)) return;
+    Create(DibInfo(packed.Head, packed.Info), packed.RowsSize(),
+           [&packed](std::uint8_t* bits) { InflatePackedRows(packed, bits); });
     return;
   }
   const TBmpInfo bmp = ParseBmp(data, size);
-  Create(DibInfo(data, bmp), bmp.Stride * bmp.Height, data + bmp.BitsOffset);
+  if (LoadWithPicturePalette(data, bmp, nullptr, data)) return;
+  const std::size_t bitsSize = bmp.Stride * bmp.Height;
+  Create(DibInfo(data, bmp), bitsSize,
+         [&](std::uint8_t* bits) { std::memcpy(bits, data + bmp.BitsOffset, bitsSize); });
 }
 
 void TBitmap::SetSize(int width, int height) {
@@ -403,7 +446,8 @@ void TBitmap::SetSize(int width, int height) {
   h->biHeight = height;
   h->biPlanes = 1;
   h->biBitCount = 24;
-  Create(info, static_cast<std::size_t>((width * 3 + 3) & ~3) * height, nullptr);
+  const std::size_t bitsSize = static_cast<std::size_t>((width * 3 + 3) & ~3) * height;
+  Create(info, bitsSize, [bitsSize](std::uint8_t* bits) { std::memset(bits, 0, bitsSize); });
 }
 
 void TBitmap::Assign(const TBitmap* other) {
@@ -413,7 +457,8 @@ void TBitmap::Assign(const TBitmap* other) {
     return;
   }
   GdiFlush();  // pending drawing on the other bitmap reaches its pixels first
-  Create(other->FInfo, other->FBitsSize, other->FBits);
+  Create(other->FInfo, other->FBitsSize,
+         [other](std::uint8_t* bits) { std::memcpy(bits, other->FBits, other->FBitsSize); });
 }
 
 TCanvas& TBitmap::Canvas() {

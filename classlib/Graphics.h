@@ -103,6 +103,7 @@ private:
 
 class TBitmap;
 struct TPackedPicture;
+struct TBmpInfo;
 
 class TCanvas : public TObject {
 public:
@@ -201,10 +202,14 @@ public:
 private:
   void Clear();
   // A new DIB section of the header (and colour table) in `info`, its bitsSize bytes of pixels
-  // inflated from the packed picture, else copied from `bits`, else black; a damaged packed
-  // picture leaves the picture as it was. Empty `info` empties it.
-  void Create(const std::vector<std::uint8_t>& info, std::size_t bitsSize, const void* bits,
-              const TPackedPicture* packed = nullptr);
+  // filled by `fill`; when filling fails (a damaged packed picture) the picture stays as it was.
+  // Empty `info` empties it.
+  void Create(const std::vector<std::uint8_t>& info, std::size_t bitsSize,
+              const std::function<void(std::uint8_t* bits)>& fill);
+  // On a palette-based screen, loads a 24-bit picture (its headers at `head`; packed, else a BMP
+  // file) as an 8-bit one of the pictures' palette (Palette.h); false, with nothing done, elsewhere.
+  bool LoadWithPicturePalette(const std::uint8_t* head, const TBmpInfo& bmp, const TPackedPicture* packed,
+                              const std::uint8_t* file);
   int FWidth = 0, FHeight = 0, FBitCount = 0;
   std::vector<std::uint8_t> FInfo;  // BITMAPINFOHEADER and colour table
   HBITMAP FHandle = nullptr;

@@ -94,31 +94,29 @@ TPackedPicture ReadPackedPicture(const std::uint8_t* data, std::size_t size) {
   return picture;
 }
 
-void InflatePackedRows(const TPackedPicture& picture, std::uint8_t* rows, TPackedRowSink sink, void* context) {
-  const std::size_t count = static_cast<std::size_t>(picture.Info.Height), stride = picture.Info.Stride;
-  // The stream holds the rows, then one filter byte a row (at most kMaxBmpSide of them). The rows
-  // inflate straight into their place; only the filter bytes need a buffer of their own.
-  std::vector<std::uint8_t> filters(count);
-  struct TPiece {
-    std::uint8_t* Bytes;
-    std::size_t Size;
-  };
-  const TPiece pieces[2] = {{rows, picture.RowsSize()}, {filters.data(), count}};
+namespace {
 
+// Inflates the whole stream: row r goes to rowOut(r) (Stride bytes), then the filter bytes to
+// `filters` (one a row). Throws EReadError naming the fault; checks that the stream holds exactly
+// the rows and their filter bytes.
+template <class TRowOut>
+void InflateStream(const TPackedPicture& picture, TRowOut rowOut, std::uint8_t* filters) {
+  const std::size_t count = static_cast<std::size_t>(picture.Info.Height), stride = picture.Info.Stride;
   z_stream z{};
   if (inflateInit(&z) != Z_OK) Bad("cannot start inflating");
   z.next_in = const_cast<Bytef*>(picture.Stream);
   z.avail_in = static_cast<uInt>(picture.StreamSize);
   int status = Z_OK;
   std::size_t leftOut = 0;  // bytes of the rows and filters that the stream did not fill
-  for (const TPiece& piece : pieces) {
+  for (std::size_t piece = 0; piece <= count; ++piece) {
+    const bool last = piece == count;
+    const std::size_t size = last ? count : stride;
     if (status != Z_OK) {
-      leftOut += piece.Size;
+      leftOut += size;
       continue;
     }
-    z.next_out = piece.Bytes;
-    z.avail_out = static_cast<uInt>(piece.Size);
-    const bool last = &piece == &pieces[1];
+    z.next_out = last ? filters : rowOut(piece);
+    z.avail_out = static_cast<uInt>(size);
     status = inflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
     // Without Z_FINISH, input that runs out before the piece is full is no error to zlib.
     if (status == Z_OK && z.avail_out != 0) status = Z_BUF_ERROR;
@@ -132,15 +130,51 @@ void InflatePackedRows(const TPackedPicture& picture, std::uint8_t* rows, TPacke
                                                : "damaged compressed data");
   if (leftOut != 0) Bad("data cut short: " + std::to_string(leftOut) + " bytes missing");
   if (leftIn != 0) Bad(std::to_string(leftIn) + " bytes after the compressed data");
+  for (std::size_t r = 0; r < count; ++r)
+    if (filters[r] >= kFilterCount) Bad("unknown filter " + std::to_string(filters[r]) + " on row " + std::to_string(r));
+}
 
+}  // namespace
+
+void InflatePackedRows(const TPackedPicture& picture, std::uint8_t* rows, TPackedRowSink sink, void* context) {
+  const std::size_t count = static_cast<std::size_t>(picture.Info.Height), stride = picture.Info.Stride;
+  // The stream holds the rows, then one filter byte a row (at most kMaxBmpSide of them). The rows
+  // inflate straight into their place; only the filter bytes need a buffer of their own.
+  std::vector<std::uint8_t> filters(count);
+  InflateStream(picture, [rows, stride](std::size_t r) { return rows + r * stride; }, filters.data());
   // Row by row, in the file's order: undo the filter against the row before (already finished),
   // then hand the row over.
   for (std::size_t r = 0; r < count; ++r) {
-    if (filters[r] >= kFilterCount) Bad("unknown filter " + std::to_string(filters[r]) + " on row " + std::to_string(r));
     std::uint8_t* row = rows + r * stride;
     Unfilter(filters[r], row, r ? row - stride : nullptr, stride, picture.Distance);
     if (sink) sink(context, r, row);
   }
+}
+
+void StreamPackedRows(const TPackedPicture& picture, TPackedRowSink sink, void* context) {
+  const std::size_t count = static_cast<std::size_t>(picture.Info.Height), stride = picture.Info.Stride;
+  // Two rows: the one being inflated and the one before it, which its filter is undone against.
+  std::vector<std::uint8_t> rows(2 * stride), filters(count);
+  // The filter bytes come after the rows: a first pass through the stream finds them (and checks
+  // the whole stream) without keeping the rows.
+  InflateStream(picture, [&rows](std::size_t) { return rows.data(); }, filters.data());
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) Bad("cannot start inflating");
+  z.next_in = const_cast<Bytef*>(picture.Stream);
+  z.avail_in = static_cast<uInt>(picture.StreamSize);
+  for (std::size_t r = 0; r < count; ++r) {
+    std::uint8_t* row = rows.data() + (r & 1) * stride;
+    z.next_out = row;
+    z.avail_out = static_cast<uInt>(stride);
+    const int status = inflate(&z, Z_NO_FLUSH);
+    if ((status != Z_OK && status != Z_STREAM_END) || z.avail_out != 0) {
+      inflateEnd(&z);
+      Bad("damaged compressed data");
+    }
+    Unfilter(filters[r], row, r ? rows.data() + ((r - 1) & 1) * stride : nullptr, stride, picture.Distance);
+    sink(context, r, row);
+  }
+  inflateEnd(&z);
 }
 
 void UnpackBmp(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out) {

@@ -72,6 +72,12 @@ using TPackedRowSink = void (*)(void* context, std::size_t index, std::uint8_t* 
 void InflatePackedRows(const TPackedPicture& picture, std::uint8_t* rows, TPackedRowSink sink = nullptr,
                        void* context = nullptr);
 
+// Hands each row of a packed picture to the sink as InflatePackedRows does, but keeps only two
+// rows of it at a time: for a picture that is not stored as it is packed (a 24-bit picture shown
+// with 8 bits a pixel). Inflates the stream twice, as the filter bytes follow the rows. Throws
+// EReadError naming the fault for damaged data, before any row is handed over.
+void StreamPackedRows(const TPackedPicture& picture, TPackedRowSink sink, void* context);
+
 // Unpacks into `out`, which becomes the complete BMP file. Throws EReadError naming the fault for
 // damaged data; never reads or writes out of bounds.
 void UnpackBmp(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out);

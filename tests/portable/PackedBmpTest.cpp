@@ -60,6 +60,21 @@ TEST_P(PackedBmpRoundTrip, UnpacksToTheSameBytesAndIsSmaller) {
     EXPECT_LT(packed.size(), bmp.size());
   }
   EXPECT_EQ(Unpack(packed), bmp);
+
+  // Streamed two rows at a time, the rows arrive in the file's order, each as the file has it.
+  const TPackedPicture picture = ReadPackedPicture(packed.data(), packed.size());
+  std::vector<std::uint8_t> streamed(bmp.begin(), bmp.begin() + static_cast<std::ptrdiff_t>(picture.Info.BitsOffset));
+  struct TCollect {
+    std::vector<std::uint8_t>* Out;
+    std::size_t Stride, Next;
+    static void Row(void* context, std::size_t index, std::uint8_t* row) {
+      auto* self = static_cast<TCollect*>(context);
+      EXPECT_EQ(index, self->Next++);
+      self->Out->insert(self->Out->end(), row, row + self->Stride);
+    }
+  } collect{&streamed, picture.Info.Stride, 0};
+  StreamPackedRows(picture, TCollect::Row, &collect);
+  EXPECT_EQ(streamed, bmp);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PackedBmpRoundTrip,
@@ -126,6 +141,15 @@ TEST_P(PackedBmpDamage, IsAClearErrorAndNoCrash) {
   const auto data = GetParam().Make();
   std::vector<std::uint8_t> out;
   ExpectReadError([&] { UnpackBmp(data.data(), data.size(), out); }, GetParam().Expected);
+  // Streamed, the same error, before any row is handed over.
+  int rowsHanded = 0;
+  ExpectReadError(
+      [&] {
+        StreamPackedRows(ReadPackedPicture(data.data(), data.size()),
+                         [](void* context, std::size_t, std::uint8_t*) { ++*static_cast<int*>(context); }, &rowsHanded);
+      },
+      GetParam().Expected);
+  EXPECT_EQ(rowsHanded, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

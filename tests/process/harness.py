@@ -124,11 +124,11 @@ class _Screen:
     same size: a fresh server and its services take long to start in the emulated machine."""
     kept = None
 
-    def __init__(self, width, height):
-        self.size = (width, height)
+    def __init__(self, width, height, depth=24):
+        self.size = (width, height, depth)
         read_fd, write_fd = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{width}x{height}x{depth}", "-nolisten", "tcp"],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
         with os.fdopen(read_fd) as f:
@@ -147,12 +147,12 @@ class _Screen:
                        timeout=scaled(120))
 
     @classmethod
-    def of_size(cls, width, height):
-        if cls.kept and cls.kept.size == (width, height):
+    def of_size(cls, width, height, depth=24):
+        if cls.kept and cls.kept.size == (width, height, depth):
             return cls.kept
         if cls.kept:
             cls.kept.end()
-        screen = cls(width, height)
+        screen = cls(width, height, depth)
         if KEEP_SESSION:
             cls.kept = screen
         return screen
@@ -177,12 +177,12 @@ atexit.register(lambda: _Screen.kept and _Screen.kept.end())
 
 
 class Bench:
-    def __init__(self, width=800, height=600):
+    def __init__(self, width=800, height=600, depth=24):
         self.width, self.height = width, height
         self.processes = []
         self.drives = []
         self.scratch = tempfile.mkdtemp(prefix="bench-", dir=_work_dir())
-        self.screen = _Screen.of_size(width, height)
+        self.screen = _Screen.of_size(width, height, depth)
         self.display = self.screen.display
         self.env = dict(self.screen.env)
         # The pointer where a new screen has it: in the middle.
@@ -312,6 +312,22 @@ class Bench:
     def key(self, name):
         self.xdotool("key", name)
 
+    def x_window_under_pointer(self):
+        """The place and size (left, top, width, height) of the top-level window that X shows under
+        the pointer, the one that a click there reaches; None when it went while being asked. Under Wine it may be another than wintool's
+        list says: a window that its program has hidden stays on the X screen, over the windows
+        below it, until X has unmapped it."""
+        def shell(command, *args):
+            out = subprocess.run(["xdotool", command, "--shell", *args], env=self.env, capture_output=True, text=True,
+                                 check=True, timeout=scaled(30)).stdout
+            return dict(line.split("=", 1) for line in out.split())
+        window = shell("getmouselocation")["WINDOW"]
+        try:
+            g = shell("getwindowgeometry", window)
+        except subprocess.CalledProcessError:
+            return None  # the window went meanwhile
+        return int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+
     def screenshot(self, path):
         subprocess.run(["import", "-display", self.display, "-window", "root", path], env=self.env, check=True,
                        timeout=scaled(60))
@@ -369,7 +385,8 @@ def _work_dir():
 
 
 class BenchTestCase(unittest.TestCase):
-    """A test case with a Bench of the class's screen size, made fresh for each test."""
+    """A test case with a Bench of the class's screen size (and bits a pixel, 24 unless a third
+    number says), made fresh for each test."""
     screen = (800, 600)
 
     def setUp(self):

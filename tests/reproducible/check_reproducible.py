@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Builds the disc a second time from the same sources in another folder and compares it, byte for
-byte, with the given build: launcher.exe, every file of the disc folder, and the ISO image.
+byte, with the given build: launcher.exe, every file of the disc folder, the ISO image, and the
+palette of the pictures that the build made.
 
 The second copy of the sources is made afresh in a new temporary folder: from a git checkout, a
 clone of the checked-out commit (so that its build takes the commit's time by itself) with this
@@ -148,7 +149,10 @@ def read(path):
 def compare(first_build, second_build):
     """Every difference between the two builds' shipped files, one line each."""
     found = []
-    pairs = [("launcher.exe", pe_differences), (ISO_NAME, iso_differences)]
+    # The palette of the pictures, made by the build and held in launcher.exe, is named on its own
+    # too, so that a quantiser that picks other colours in another build says so plainly.
+    pairs = [("launcher.exe", pe_differences), (ISO_NAME, iso_differences),
+             (os.path.join("pictures", "picture.pal"), None)]
     first_disc, second_disc = os.path.join(first_build, "disc"), os.path.join(second_build, "disc")
     first_names, second_names = sorted(os.listdir(first_disc)), sorted(os.listdir(second_disc))
     if first_names != second_names:

@@ -18,13 +18,6 @@
 
 namespace {
 
-std::vector<std::uint8_t> RawResource(const std::string& name) {
-  HRSRC res = FindResourceA(nullptr, name.c_str(), reinterpret_cast<LPCSTR>(RT_RCDATA));
-  if (!res) return {};
-  const auto* bytes = static_cast<const std::uint8_t*>(LockResource(LoadResource(nullptr, res)));
-  return std::vector<std::uint8_t>(bytes, bytes + SizeofResource(nullptr, res));
-}
-
 // Pixel (x, y) of a 24-bit bottom-up BMP file with the plain 54-byte headers, as a COLORREF.
 std::uint32_t RawPixel(const std::vector<std::uint8_t>& bmp, int width, int height, int x, int y) {
   const size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;

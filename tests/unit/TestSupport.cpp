@@ -368,6 +368,13 @@ DWORD EndOfSessionExitCode(bool sessionEnds) {
   return code;
 }
 
+std::vector<std::uint8_t> RawResource(const std::string& name) {
+  HRSRC res = FindResourceA(nullptr, name.c_str(), reinterpret_cast<LPCSTR>(RT_RCDATA));
+  if (!res) return {};
+  const auto* bytes = static_cast<const std::uint8_t*>(LockResource(LoadResource(nullptr, res)));
+  return std::vector<std::uint8_t>(bytes, bytes + SizeofResource(nullptr, res));
+}
+
 std::unique_ptr<TStartForm> LoadLauncherWindow() {
   std::unique_ptr<TStartForm> form(new TStartForm(Application));
   form->Load();
@@ -441,4 +448,16 @@ unsigned UserObjectCount() {
   unsigned windows = 0;
   EnumThreadWindows(GetCurrentThreadId(), CountWindow, reinterpret_cast<LPARAM>(&windows));
   return windows;
+}
+
+HPALETTE TPaletteScreen::Select(HDC dc, HPALETTE palette, bool background) {
+  FSelected = palette;
+  FBackground = background;
+  return TPaletteDevice::Select(dc, palette, background);
+}
+
+unsigned TPaletteScreen::Realize(HDC dc) {
+  TPaletteDevice::Realize(dc);
+  Realized.push_back({WindowFromDC(dc), FSelected, FBackground});
+  return RealizeChanges;
 }

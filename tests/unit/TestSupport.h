@@ -14,6 +14,7 @@
 #include "Forms.h"
 #include "LauncherButtons.h"
 #include "LaunchSystem.h"
+#include "Palette.h"
 #include "Unit1.h"
 
 // Dispatches every message waiting for this thread, until the queue is empty.
@@ -170,6 +171,10 @@ int RunRecordStart(const std::string& file);
 unsigned GdiObjectCount();
 unsigned UserObjectCount();
 
+// The bytes of one of the test program's RCDATA resources (RAW_NAME.bmp: the file NAME.bmp of
+// resources/ as it is); empty when it has none.
+std::vector<std::uint8_t> RawResource(const std::string& name);
+
 // The launcher window read from the real stored layout (its window made, hidden), owned by the
 // application as the program's is; the pointer destroys it, so that a failed assertion leaks nothing.
 std::unique_ptr<TStartForm> LoadLauncherWindow();
@@ -197,3 +202,33 @@ T* NewChildButton(TForm* host) {
   PumpMessages();
   return button;
 }
+
+// While it lives, the screen is palette-based for the class library (the one switch that makes it
+// so, SetPaletteDevice), and the library's palette calls are recorded, each still made on the
+// system. A realisation answers RealizeChanges as the count of changed entries: a test decides what
+// the system palette does, as Wine on a screen of full colour changes nothing.
+class TPaletteScreen : public TPaletteDevice {
+public:
+  TPaletteScreen() { SetPaletteDevice(this); }
+  ~TPaletteScreen() override { SetPaletteDevice(nullptr); }
+  TPaletteScreen(const TPaletteScreen&) = delete;
+  TPaletteScreen& operator=(const TPaletteScreen&) = delete;
+
+  // A palette selected for drawing and realised: the window of the DC (nullptr for a memory DC),
+  // the palette, and whether it was selected as a background palette.
+  struct TRealized {
+    HWND Window;
+    HPALETTE Palette;
+    bool Background;
+  };
+  std::vector<TRealized> Realized;
+  unsigned RealizeChanges = 0;
+
+  bool PaletteBased() override { return true; }
+  HPALETTE Select(HDC dc, HPALETTE palette, bool background) override;
+  unsigned Realize(HDC dc) override;
+
+private:
+  HPALETTE FSelected = nullptr;
+  bool FBackground = false;
+};

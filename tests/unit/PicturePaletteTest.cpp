@@ -1,0 +1,105 @@
+// The pictures on a palette-based screen: the palette that the build made for them, and each
+// picture as the program loads it there, an 8-bit picture of that palette whose every pixel is the
+// entry nearest to the 24-bit original's colour.
+#include <gtest/gtest.h>
+
+#include "CaseName.h"
+
+#include <windows.h>
+
+#include <cmath>
+#include <cstdio>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "BmpFile.h"
+#include "PaletteMap.h"
+#include "PictureIndices.h"
+#include "TestSupport.h"
+
+namespace {
+
+struct TPictureCase {
+  const char* Name;
+  const char* File;
+};
+
+constexpr TPictureCase kPictures[] = {
+    {"background", "background.bmp"},     {"glyph_install", "glyph-install.bmp"}, {"glyph_run", "glyph-run.bmp"},
+    {"glyph_playcd", "glyph-playcd.bmp"}, {"glyph_exit", "glyph-exit.bmp"},       {"glyph_mtrop", "glyph-mtrop.bmp"}};
+
+class PictureAt256Colours : public testing::TestWithParam<TPictureCase> {};
+
+}  // namespace
+
+TEST(PicturePalette, HasAtMost236EntriesEachUsedByAPicture) {
+  const std::span<const std::uint8_t> palette = PicturePalette();
+  const std::size_t count = palette.size() / 4;
+  ASSERT_GE(count, 1u) << "the program has no PICTUREPALETTE";
+  EXPECT_LE(count, kMaxPictureColors);
+  TPaletteScreen screen;
+  std::vector<bool> used(count);
+  for (const TPictureCase& c : kPictures) {
+    TBitmap picture;
+    picture.LoadFromBmp(ResourceLayout("TSTARTFORM").ReadFile(c.File));
+    ASSERT_EQ(picture.BitCount(), 8) << c.File;
+    const TPictureIndices indices(picture);
+    for (int y = 0; y < picture.Height(); ++y)
+      for (int x = 0; x < picture.Width(); ++x) used.at(indices.At(x, y)) = true;
+  }
+  for (std::size_t i = 0; i < count; ++i) EXPECT_TRUE(used[i]) << "no pixel shows entry " << i;
+}
+
+TEST_P(PictureAt256Colours, IsTheNearestEntryOfThePaletteForEveryPixelAndAtLeast34dB) {
+  const TPictureCase& c = GetParam();
+  const std::vector<std::uint8_t> raw = RawResource(std::string("RAW_") + c.File);
+  ASSERT_FALSE(raw.empty());
+  const TBmpInfo original = ParseBmp(raw.data(), raw.size());
+  const std::span<const std::uint8_t> palette = PicturePalette();
+  ASSERT_FALSE(palette.empty());
+
+  TPaletteScreen screen;
+  TBitmap picture;
+  picture.LoadFromBmp(ResourceLayout("TSTARTFORM").ReadFile(c.File));  // packed, as the program loads it
+  ASSERT_EQ(picture.BitCount(), 8);
+  ASSERT_EQ(picture.Width(), original.Width);
+  ASSERT_EQ(picture.Height(), original.Height);
+  const TPictureIndices indices(picture);
+  // The table's entries beyond the palette's (Wine gives all 256 of an 8-bit section) are unused.
+  std::vector<std::uint8_t> table = indices.ColourTable();
+  ASSERT_GE(table.size(), palette.size());
+  table.resize(palette.size());
+  EXPECT_TRUE(table == std::vector<std::uint8_t>(palette.begin(), palette.end()))
+      << "the colour table is not the pictures' palette";
+
+  TPaletteMap nearest(palette.data(), palette.size() / 4);
+  double squaredError = 0;
+  int notNearest = 0;
+  for (int y = 0; y < original.Height; ++y)
+    for (int x = 0; x < original.Width; ++x) {
+      const std::uint32_t rgb = BmpPixelRGB(raw.data(), original, x, y);
+      const int r = rgb >> 16, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+      const std::uint8_t index = indices.At(x, y);
+      notNearest += index != nearest.Nearest(r, g, b);
+      const std::uint8_t* q = palette.data() + 4 * index;
+      squaredError += (q[2] - r) * (q[2] - r) + (q[1] - g) * (q[1] - g) + (q[0] - b) * (q[0] - b);
+    }
+  EXPECT_EQ(notNearest, 0) << "pixels that are not the nearest entry of the palette";
+  // Peak signal to noise ratio over the three channels, against the 24-bit original.
+  const double meanSquared = squaredError / (3.0 * original.Width * original.Height);
+  const double psnr = 10 * std::log10(255.0 * 255.0 / meanSquared);
+  std::printf("%s at 256 colours: %.1f dB\n", c.File, psnr);
+  EXPECT_GE(psnr, 34.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PictureAt256Colours, testing::ValuesIn(kPictures), CaseName());
+
+TEST(PicturePalette, OnAScreenOfFullColourEveryPictureLoadsAsItIs) {
+  for (const TPictureCase& c : kPictures) {
+    TBitmap picture;
+    picture.LoadFromBmp(ResourceLayout("TSTARTFORM").ReadFile(c.File));
+    EXPECT_EQ(picture.BitCount(), 24) << c.File;
+    EXPECT_EQ(picture.Palette(), nullptr) << c.File;
+  }
+}
