@@ -217,6 +217,14 @@ int PaintCount() {
 
 void Move(HWND hwnd, int x, int y) { PostMessageA(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(x, y)); }
 
+// Whether the whole window shows on the desktop: nothing of it clipped away by the screen's edges.
+bool FullyOnScreen(HWND hwnd) {
+  RECT window;
+  GetWindowRect(hwnd, &window);
+  return window.left >= 0 && window.top >= 0 && window.right <= GetSystemMetrics(SM_CXSCREEN) &&
+         window.bottom <= GetSystemMetrics(SM_CYSCREEN);
+}
+
 // The repaint floor at (left, top), shown and painted; its children blit a 73 x 73 picture each.
 HWND NewRepaintFloor(int left, int top) { return NewFloorForm(left, top, kFloorButtonClass, SW_SHOWNOACTIVATE); }
 
@@ -371,15 +379,26 @@ int main(int argc, char** argv) {
       GdiFlush();
     });
   };
-  for (int i = 0; i < runs * 4; ++i) {
+  // A window that lies off the desktop (a system whose screen is smaller than the one asked for)
+  // paints nothing, and its repaint would cost next to nothing: each side must lie on it whole.
+  const bool onScreen = FullyOnScreen(hwnd) && FullyOnScreen(floorForm);
+  if (!onScreen) Figure("repaint.off_screen", 1, "", "(a window lies off the desktop: the repaint figures mean nothing)");
+  // Each repaint pair alternates which side goes first, so that neither always follows the other's
+  // (or the window's) flush to the screen; a repaint takes well under a millisecond, so the
+  // medians rest on several hundred of each.
+  const int repaints = std::max(runs * 4, 400);
+  for (int i = 0; i < repaints; ++i) {
     blit.push_back(Time([&] {
       BitBlt(dc, 0, 0, 600, 450, picture.DC, 0, 0, SRCCOPY);
       GdiFlush();
     }));
-    full.push_back(redraw(hwnd, RDW_ALLCHILDREN));
+    const bool launcherFirst = i % 2 == 0;
+    if (launcherFirst) full.push_back(redraw(hwnd, RDW_ALLCHILDREN));
     floorFull.push_back(redraw(floorForm, RDW_ALLCHILDREN));
-    button.push_back(redraw(exitButton, 0));
+    if (!launcherFirst) full.push_back(redraw(hwnd, RDW_ALLCHILDREN));
+    if (launcherFirst) button.push_back(redraw(exitButton, 0));
     floorOne.push_back(redraw(floorButton, 0));
+    if (!launcherFirst) button.push_back(redraw(exitButton, 0));
   }
   ReleaseDC(hwnd, dc);
   DestroyWindow(floorForm);

@@ -4,6 +4,7 @@
 #undef TextOut
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "BmpFile.h"
@@ -216,14 +217,21 @@ void TCanvas::FillRect(const TRect& r) {
   ::FillRect(FHandle, &rc, FBrush.Handle());
 }
 
-void TCanvas::MoveTo(int x, int y) {
-  RequireDC(FHandle);
-  MoveToEx(FHandle, x, y, nullptr);
-}
+// The points go to GDI as they are: a TPoint is laid out as a POINT.
+static_assert(sizeof(TPoint) == sizeof(POINT) && offsetof(TPoint, Y) == offsetof(POINT, y));
 
-void TCanvas::LineTo(int x, int y) {
+void TCanvas::Polyline(std::initializer_list<TPoint> points, std::initializer_list<unsigned long> runs) {
+  // Every line needs two points at least; the runs must share out the points exactly.
+  std::size_t inRuns = runs.size() == 0 ? points.size() : 0;
+  for (unsigned long run : runs) inRuns += run < 2 ? points.size() + 1 : run;
+  if (points.size() < 2 || inRuns != points.size()) return;
   SelectPen();
-  ::LineTo(FHandle, x, y);
+  // PolyPolyline draws each line as Polyline does: each segment as LineTo draws it, its end point
+  // left out; it neither uses nor moves the DC's current position. Without runs, all the points
+  // are one line.
+  const DWORD all = static_cast<DWORD>(points.size());
+  ::PolyPolyline(FHandle, reinterpret_cast<const POINT*>(points.begin()), runs.size() ? runs.begin() : &all,
+                 runs.size() ? static_cast<DWORD>(runs.size()) : 1);
 }
 
 void TCanvas::TextOut(int x, int y, const std::string& text) {
@@ -297,16 +305,11 @@ std::uint32_t TCanvas::Pixel(int x, int y) const {
 void Frame3D(TCanvas& canvas, TRect& rect, TColor topColor, TColor bottomColor, int width) {
   for (int i = 0; i < width; ++i) {
     const int l = rect.Left, t = rect.Top, r = rect.Right, b = rect.Bottom;
+    // Each colour's two lines in one call: a button repaint draws its frame with no more calls.
     canvas.Pen()->SetColor(topColor);
-    canvas.MoveTo(l, b - 2);
-    canvas.LineTo(l, t - 1);
-    canvas.MoveTo(l, t);
-    canvas.LineTo(r - 1, t);
+    canvas.Polyline({{l, b - 2}, {l, t - 1}, {l, t}, {r - 1, t}}, {2, 2});
     canvas.Pen()->SetColor(bottomColor);
-    canvas.MoveTo(r - 1, t);
-    canvas.LineTo(r - 1, b);
-    canvas.MoveTo(l, b - 1);
-    canvas.LineTo(r - 1, b - 1);
+    canvas.Polyline({{r - 1, t}, {r - 1, b}, {l, b - 1}, {r - 1, b - 1}}, {2, 2});
     rect = TRect{l + 1, t + 1, r - 1, b - 1};
   }
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -120,9 +121,19 @@ public:
 
   // Every pixel of the rectangle takes the brush colour.
   void FillRect(const TRect& rect);
-  // A line in the pen colour from the current position to (x, y), the end point not drawn.
-  void MoveTo(int x, int y);
-  void LineTo(int x, int y);
+  // A line in the pen colour from the pen position to (x, y), the end point not drawn; the pen
+  // position is the canvas's own (PenPos), and the line moves it to (x, y).
+  void MoveTo(int x, int y) { FPenPos = TPoint{x, y}; }
+  void LineTo(int x, int y) {
+    Polyline({FPenPos, TPoint{x, y}});
+    MoveTo(x, y);
+  }
+  TPoint PenPos() const { return FPenPos; }
+  // Lines in the pen colour through the points, as MoveTo to the first and LineTo to each
+  // following one, in one call; the pen position stays. With `runs`, the points are several
+  // such lines of that many points each, one after the other. A line of fewer than two points,
+  // or runs that do not add up to the points, draw nothing.
+  void Polyline(std::initializer_list<TPoint> points, std::initializer_list<unsigned long> runs = {});
   // Text with (x, y) the top-left of its cell; with a clear brush the background stays as it is.
   void TextOut(int x, int y, const std::string& text);
   int TextWidth(const std::string& text);
@@ -153,6 +164,7 @@ private:
     void* Saved = nullptr;
   };
   TSelected FPenSelected, FBrushSelected, FFontSelected;
+  TPoint FPenPos;
 };
 
 // A canvas drawing on a DC for one block, and let go of it at the end.

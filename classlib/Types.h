@@ -63,6 +63,10 @@ constexpr std::span<const char* const> ValueNames(const TAlign*) { return EnumNa
 enum class TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
 
 // Rectangle (left, top, right, bottom); right and bottom are exclusive.
+struct TPoint {
+  int X = 0, Y = 0;
+};
+
 struct TRect {
   int Left = 0, Top = 0, Right = 0, Bottom = 0;
   int Width() const { return Right - Left; }

@@ -63,12 +63,9 @@ namespace {
 // colour, then the left column and top row in clBtnShadow.
 void PaintOuterRing(TCanvas& canvas, int w, int h, TColor rightAndBottom) {
   canvas.Pen()->SetColor(rightAndBottom);
-  canvas.MoveTo(w - 1, 0);
-  canvas.LineTo(w - 1, h - 1);
-  canvas.LineTo(0, h - 1);
+  canvas.Polyline({{w - 1, 0}, {w - 1, h - 1}, {0, h - 1}});
   canvas.Pen()->SetColor(clBtnShadow);
-  canvas.LineTo(0, 0);
-  canvas.LineTo(w, 0);
+  canvas.Polyline({{0, h - 1}, {0, 0}, {w, 0}});
 }
 }  // namespace
 
@@ -85,9 +82,7 @@ void THighlightButton::PaintFrame(TCanvas& canvas) {
     TRect r{1, 1, w - 1, h - 1};
     Frame3D(canvas, r, clBlack, clBtnShadow, 1);
     canvas.Pen()->SetColor(clBtnShadow);
-    canvas.MoveTo(w - 3, 2);
-    canvas.LineTo(2, 2);
-    canvas.LineTo(2, h - 3);
+    canvas.Polyline({{w - 3, 2}, {2, 2}, {2, h - 3}});
   } else if (FLook == hlLit) {  // the highlight ring alone
     TRect r{0, 0, w, h};
     Frame3D(canvas, r, FHighlightColor, FHighlightColor, 1);

@@ -529,19 +529,19 @@ INSTANTIATE_TEST_SUITE_P(Failure, PointerWalk,
 
 namespace {
 
-struct TPoint {
+struct TBoundaryCase {
   const char* Name;
   int Width, Height;
   int X, Y;
   bool Inside;
 };
 
-class Boundary : public PointerTest, public testing::WithParamInterface<TPoint> {};
+class Boundary : public PointerTest, public testing::WithParamInterface<TBoundaryCase> {};
 
 }  // namespace
 
 TEST_P(Boundary, LightsAndSelectsOnlyInside) {
-  const TPoint& p = GetParam();
+  const TBoundaryCase& p = GetParam();
   button->SetBounds(10, 10, p.Width, p.Height);
   // A hovering pointer, from the centre (the capture routes points outside to the button).
   SendMessageA(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(p.Width / 2, p.Height / 2));
@@ -561,14 +561,14 @@ TEST_P(Boundary, LightsAndSelectsOnlyInside) {
 
 INSTANTIATE_TEST_SUITE_P(
     Points, Boundary,
-    testing::Values(TPoint{"left_edge", 73, 73, 0, 36, true}, TPoint{"right_edge", 73, 73, 72, 36, true},
-                    TPoint{"left_of_it", 73, 73, -1, 36, false}, TPoint{"right_of_it", 73, 73, 73, 36, false},
-                    TPoint{"top_edge", 73, 73, 36, 0, true}, TPoint{"bottom_edge", 73, 73, 36, 72, true},
-                    TPoint{"above_it", 73, 73, 36, -1, false}, TPoint{"below_it", 73, 73, 36, 73, false},
-                    TPoint{"far_above_left", 73, 73, -300, -300, false},
-                    TPoint{"resized_right_edge", 100, 40, 99, 39, true},
-                    TPoint{"resized_right_of_it", 100, 40, 100, 20, false},
-                    TPoint{"resized_below_it", 100, 40, 50, 40, false}),
+    testing::Values(TBoundaryCase{"left_edge", 73, 73, 0, 36, true}, TBoundaryCase{"right_edge", 73, 73, 72, 36, true},
+                    TBoundaryCase{"left_of_it", 73, 73, -1, 36, false}, TBoundaryCase{"right_of_it", 73, 73, 73, 36, false},
+                    TBoundaryCase{"top_edge", 73, 73, 36, 0, true}, TBoundaryCase{"bottom_edge", 73, 73, 36, 72, true},
+                    TBoundaryCase{"above_it", 73, 73, 36, -1, false}, TBoundaryCase{"below_it", 73, 73, 36, 73, false},
+                    TBoundaryCase{"far_above_left", 73, 73, -300, -300, false},
+                    TBoundaryCase{"resized_right_edge", 100, 40, 99, 39, true},
+                    TBoundaryCase{"resized_right_of_it", 100, 40, 100, 20, false},
+                    TBoundaryCase{"resized_below_it", 100, 40, 50, 40, false}),
     CaseName());
 
 // --- radio groups ---------------------------------------------------------------------------

@@ -6,7 +6,9 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "Graphics.h"
 
@@ -68,6 +70,12 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     kPen},
         TCanvasCall{"move", [](TCanvas& k, TBitmap&) { k.MoveTo(3, 3); }, 0},
+        TCanvasCall{"polyline", [](TCanvas& k, TBitmap&) { k.Polyline({{0, 0}, {5, 0}, {5, 5}}); }, kPen},
+        TCanvasCall{"polyline_runs", [](TCanvas& k, TBitmap&) { k.Polyline({{0, 0}, {5, 0}, {0, 2}, {5, 2}}, {2, 2}); },
+                    kPen},
+        TCanvasCall{"polyline_one_point", [](TCanvas& k, TBitmap&) { k.Polyline({{1, 1}}); }, 0},
+        TCanvasCall{"polyline_runs_not_the_points",
+                    [](TCanvas& k, TBitmap&) { k.Polyline({{0, 0}, {5, 0}, {5, 5}}, {2, 2}); }, 0},
         TCanvasCall{"frame",
                     [](TCanvas& k, TBitmap&) {
                       TRect r{0, 0, 10, 10};
@@ -154,3 +162,82 @@ TEST(PenCache, OnePenAResolvedColourAndANewOneWhenTheSystemColourChanges) {
   EXPECT_EQ(shadow.Handle(), pen) << "the colour back, its pen again";
   EXPECT_EQ(LineColour(shadow), GetSysColor(COLOR_BTNSHADOW));
 }
+
+// --- lines through several points in one call -----------------------------------------------
+
+namespace {
+
+using TStrokes = std::vector<std::vector<TPoint>>;
+
+struct TPolylineCase {
+  const char* Name;
+  TStrokes Strokes;                        // each drawn as MoveTo to its first point, LineTo to the rest
+  std::function<void(TCanvas&)> Polyline;  // the same points in one call
+  bool Draws;                              // whether anything shows
+};
+
+class CanvasPolyline : public testing::TestWithParam<TPolylineCase> {};
+
+// The pixels of a 12 x 12 white picture after the drawing in black, row by row.
+std::vector<std::uint32_t> Drawn(const std::function<void(TCanvas&)>& draw) {
+  TBitmap target;
+  target.SetSize(12, 12);
+  TCanvas& canvas = target.Canvas();
+  canvas.Brush()->SetColor(clWhite);
+  canvas.FillRect(TRect{0, 0, 12, 12});
+  canvas.Pen()->SetColor(clBlack);
+  draw(canvas);
+  GdiFlush();
+  std::vector<std::uint32_t> pixels;
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 12; ++x) pixels.push_back(canvas.Pixel(x, y));
+  return pixels;
+}
+
+void DrawStrokes(TCanvas& canvas, const TStrokes& strokes) {
+  for (const auto& stroke : strokes) {
+    canvas.MoveTo(stroke[0].X, stroke[0].Y);
+    for (size_t i = 1; i < stroke.size(); ++i) canvas.LineTo(stroke[i].X, stroke[i].Y);
+  }
+}
+
+}  // namespace
+
+TEST_P(CanvasPolyline, DrawsTheSamePixelsAsMoveToAndLineToAndKeepsThePosition) {
+  const TPolylineCase& c = GetParam();
+  // A line from a position set before the call, after it: the call leaves that position as it was.
+  const auto oneCall = Drawn([&](TCanvas& k) {
+    k.MoveTo(11, 11);
+    c.Polyline(k);
+    k.LineTo(11, 8);
+  });
+  const auto lines = Drawn([&](TCanvas& k) {
+    DrawStrokes(k, c.Strokes);
+    k.MoveTo(11, 11);
+    k.LineTo(11, 8);
+  });
+  EXPECT_EQ(oneCall, lines);
+  EXPECT_EQ(Drawn([&](TCanvas& k) { DrawStrokes(k, c.Strokes); }) != Drawn([](TCanvas&) {}), c.Draws);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CanvasPolyline,
+    testing::Values(
+        TPolylineCase{"corner", {{{1, 1}, {8, 1}, {8, 8}}}, [](TCanvas& k) { k.Polyline({{1, 1}, {8, 1}, {8, 8}}); },
+                      true},
+        TPolylineCase{"back_and_up", {{{8, 8}, {1, 8}, {1, 1}}},
+                      [](TCanvas& k) { k.Polyline({{8, 8}, {1, 8}, {1, 1}}); }, true},
+        TPolylineCase{"diagonals", {{{0, 0}, {6, 3}, {2, 9}}}, [](TCanvas& k) { k.Polyline({{0, 0}, {6, 3}, {2, 9}}); },
+                      true},
+        TPolylineCase{"two_runs", {{{1, 2}, {9, 2}}, {{3, 9}, {3, 4}}},
+                      [](TCanvas& k) { k.Polyline({{1, 2}, {9, 2}, {3, 9}, {3, 4}}, {2, 2}); }, true},
+        TPolylineCase{"runs_of_three_and_two", {{{0, 5}, {4, 5}, {4, 0}}, {{10, 0}, {6, 0}}},
+                      [](TCanvas& k) { k.Polyline({{0, 5}, {4, 5}, {4, 0}, {10, 0}, {6, 0}}, {3, 2}); }, true},
+        TPolylineCase{"runs_of_no_length", {{{4, 4}, {4, 4}}, {{6, 6}, {6, 6}}},
+                      [](TCanvas& k) { k.Polyline({{4, 4}, {4, 4}, {6, 6}, {6, 6}}, {2, 2}); }, false},
+        TPolylineCase{"one_point", {{{5, 5}}}, [](TCanvas& k) { k.Polyline({{5, 5}}); }, false},
+        TPolylineCase{"runs_not_the_points", {}, [](TCanvas& k) { k.Polyline({{1, 1}, {8, 1}, {8, 8}}, {2, 2}); },
+                      false},
+        TPolylineCase{"a_run_of_one_point", {}, [](TCanvas& k) { k.Polyline({{1, 1}, {8, 1}, {8, 8}}, {1, 2}); },
+                      false}),
+    CaseName());
