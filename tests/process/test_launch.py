@@ -15,8 +15,12 @@ MTROP_MESSAGE = 'The mTropolis sample could not be run. Run "mtrop95\\mtplay95.e
 VK_RETURN = 0x0D
 VK_ESCAPE = 0x1B
 
-# The launcher window's place on an 800 x 600 screen; its buttons' places come from the stored layout.
-FORM_LEFT, FORM_TOP = 100, 62
+def form_origin(screen):
+    """Where the launcher's window lies on a screen of this size: centred, 13 pixels above the middle
+    ((100, 62) on 800 x 600). Its buttons' places come from the stored layout."""
+    return (screen[0] - 600) // 2, (screen[1] - 450) // 2 - 13
+
+
 VIEWER = ("Zelko97", "viwin.exe")
 MTROP = ("mtrop95", "mtplay95.exe")
 
@@ -49,15 +53,16 @@ class LaunchTestCase(BenchTestCase):
         self.disc = self.bench.disc(setup)
         self.proc = self.bench.start_from(self.disc)
         self.form = self.launcher_window()
-        self.assertEqual((self.form["left"], self.form["top"]), (FORM_LEFT, FORM_TOP))
+        self.assertEqual((self.form["left"], self.form["top"]), form_origin(self.screen))
         return self.form
 
     def click(self, button):
         """A real click: the pointer comes onto the button from a bare part of the window (so that
         the button lights up), then presses and releases."""
         x, y = next((x, y) for name, x, y, _ in BUTTONS if name == button)
-        self.bench.move(FORM_LEFT + 300, FORM_TOP + 300)
-        self.bench.move(FORM_LEFT + x + BUTTON_SIZE // 2, FORM_TOP + y + BUTTON_SIZE // 2)
+        left, top = form_origin(self.screen)
+        self.bench.move(left + 300, top + 300)
+        self.bench.move(left + x + BUTTON_SIZE // 2, top + y + BUTTON_SIZE // 2)
         self.bench.xdotool("click", 1)
 
     @staticmethod
@@ -181,6 +186,12 @@ class Install(LaunchTestCase):
 
 
 class QuickClicks(LaunchTestCase):
+    # Each console program gets a console window from the system, which may come up over the
+    # launcher (Wine maps it at the screen's top-left, 665 x 427, sometimes only after a later
+    # click has been aimed): on a screen this large the launcher's buttons lie clear of it, so that
+    # every click meant for the launcher reaches it.
+    screen = (1600, 1200)
+
     def test_clicks_that_arrive_while_programs_start_each_start_their_program(self):
         # Console programs never read window messages: a start that waited for them to become
         # ready for input would hold the launcher while the next clicks arrive.

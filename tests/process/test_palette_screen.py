@@ -22,7 +22,7 @@ import unittest
 
 from harness import STUB_EXE, wait_until
 from looks import BUTTONS, SIZE as BUTTON_SIZE
-from test_launch import FORM_LEFT, FORM_TOP, MTROP, VIEWER, LaunchTestCase
+from test_launch import MTROP, VIEWER, LaunchTestCase, form_origin
 
 
 class PaletteScreen(LaunchTestCase):
@@ -30,7 +30,8 @@ class PaletteScreen(LaunchTestCase):
 
     def click_when_uncovered(self, button):
         """Clicks the button once X shows the launcher's window under it (no other program's)."""
-        x, y = next((FORM_LEFT + x, FORM_TOP + y) for name, x, y, _ in BUTTONS if name == button)
+        left, top = form_origin(self.screen)
+        x, y = next((left + x, top + y) for name, x, y, _ in BUTTONS if name == button)
         launcher = (self.form["left"], self.form["top"], self.form["right"] - self.form["left"],
                     self.form["bottom"] - self.form["top"])
         self.bench.move(x + BUTTON_SIZE // 2, y + BUTTON_SIZE // 2)
