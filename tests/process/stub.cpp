@@ -1,13 +1,17 @@
 // stub: stands in for a program that the launcher starts (the installer, the viewer, the
 // mTropolis player). It appends one line to "<its own path>.record" (for example
 // D:\Zelko97\viwin.exe.record): its command line exactly as it was given, a tab, and its current
-// directory. Then it ends. It shows no window. Built twice: as a windowed program (stub.exe) and
-// as a console program (stub_console.exe), which never reads window messages.
+// directory. Then it ends, or first stays as many milliseconds as the environment variable
+// STUB_STAYS_MS says, as a program that is still starting would: it never reads window messages,
+// so a start that waited for it to be ready for input would wait all that time. It shows no
+// window. Built twice: as a windowed program (stub.exe) and as a console program
+// (stub_console.exe).
 //
 // A stub on a read-only disc cannot write beside itself: its record then goes to the folder that
 // the environment variable STUB_RECORDS names, as "<its file name>.record".
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -39,5 +43,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   DWORD written = 0;
   const BOOL ok = WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
   CloseHandle(file);
+  char stays[16] = "";
+  const DWORD digits = GetEnvironmentVariableA("STUB_STAYS_MS", stays, sizeof stays);
+  if (digits > 0 && digits < sizeof stays) Sleep(strtoul(stays, nullptr, 10));
   return ok && written == line.size() ? 0 : 1;
 }

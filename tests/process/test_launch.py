@@ -186,18 +186,16 @@ class Install(LaunchTestCase):
 
 
 class QuickClicks(LaunchTestCase):
-    # Each console program gets a console window from the system, which may come up over the
-    # launcher (Wine maps it at the screen's top-left, 665 x 427, sometimes only after a later
-    # click has been aimed): on a screen this large the launcher's buttons lie clear of it, so that
-    # every click meant for the launcher reaches it.
-    screen = (1600, 1200)
-
     def test_clicks_that_arrive_while_programs_start_each_start_their_program(self):
-        # Console programs never read window messages: a start that waited for them to become
-        # ready for input would hold the launcher while the next clicks arrive.
-        viewer = self.put_stub("D", VIEWER, CONSOLE_STUB_EXE)
-        demo = self.put_stub("E", MTROP, CONSOLE_STUB_EXE)
-        self.start(setup=CONSOLE_STUB_EXE)
+        # The programs stay a while without ever reading window messages, as programs that are
+        # still starting: a start that waited for them to become ready for input would hold the
+        # launcher while the next clicks arrive. (Windowed programs: a console program would get a
+        # console window, which may come up over the launcher's buttons.)
+        stays = scaled(8)
+        self.bench.env["STUB_STAYS_MS"] = str(int(stays * 1000))
+        viewer = self.put_stub("D", VIEWER)
+        demo = self.put_stub("E", MTROP)
+        self.start(setup=STUB_EXE)
         started = time.monotonic()
         for button in ("RunButton", "MTROP", "InstallButton"):
             self.click(button)
@@ -213,6 +211,6 @@ class QuickClicks(LaunchTestCase):
         elapsed = time.monotonic() - started
         print(f"three quick clicks: all three programs started {elapsed:.1f} s after the first")
         # Each start returns at once: a start that waited for its program would hold the launcher
-        # for seconds per click.
-        self.assertLess(elapsed, scaled(5), "the three starts took too long")
+        # as long as the program stays, per click.
+        self.assertLess(elapsed, stays, "the three starts took too long")
         self.assertIsNone(self.proc.poll(), "the launcher ended")
