@@ -34,9 +34,9 @@ cp tools/vm32/stage.sh "$run/io/job.sh"
 cp build/i686/Click.dat "$run/io/build/"
 cp build/i686/tests/{unit_tests,runtime_tests,wintool,stub,stub_console}.exe "$run/io/build/tests/"
 cp build/i686/zelko97.iso "$run/io/"
-# The second disc: the shipped disc's root with the console stub as its installer.
+# The second disc: the shipped disc's root with the windowed stub as its installer.
 cp build/i686/disc/* "$run/setup-disc/"
-cp build/i686/tests/stub_console.exe "$run/setup-disc/Setup.exe"
+cp build/i686/tests/stub.exe "$run/setup-disc/Setup.exe"
 xorriso -as mkisofs -quiet -iso-level 1 -J --norock -V ZELKO97 -o "$run/setup-disc.iso" "$run/setup-disc"
 
 if [ $# -gt 0 ]; then

@@ -4,7 +4,7 @@ import os
 import shutil
 import time
 
-from harness import CONSOLE_STUB_EXE, STUB_EXE, WINEPREFIX, WM_KEYDOWN, BenchTestCase, scaled, wait_until
+from harness import STUB_EXE, WINEPREFIX, WM_KEYDOWN, BenchTestCase, scaled, wait_until
 from looks import BUTTONS, SIZE as BUTTON_SIZE
 
 VIEWER_MESSAGE = ('The Zelko 97 Application could not be found on your system. Make certain that you have installed '
@@ -172,7 +172,7 @@ class MTropolisDemo(LaunchTestCase):
 
 class Install(LaunchTestCase):
     def test_install_starts_setup_from_the_launcher_folder(self):
-        self.start(setup=CONSOLE_STUB_EXE)
+        self.start(setup=STUB_EXE)
         self.click("InstallButton")
         self.assertEqual(self.wait_records(self.disc.record("Setup.exe")), [("Setup.exe", self.disc_directory())])
 
