@@ -53,8 +53,11 @@ class PaletteScreen(LaunchTestCase):
         ]
         for button, record, start in cases:
             with self.subTest(button=button):
+                # A disc in a CD-ROM drive keeps its installer's starts in one folder for every
+                # test: only the starts that this click adds count.
+                before = len(self.records(record))
                 self.click_when_uncovered(button)
-                self.assertEqual(self.wait_records(record), [start])
+                self.assertEqual(self.wait_records(record, before + 1)[before:], [start])
         self.assertEqual(self.bench.windows(cls="#32770", visible=True), [], "a box was shown")
 
 
