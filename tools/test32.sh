@@ -32,7 +32,7 @@ rm -rf "$run"
 mkdir -p "$run/io/out" "$run/io/build/tests" "$run/setup-disc"
 cp tools/vm32/stage.sh "$run/io/job.sh"
 cp build/i686/Click.dat "$run/io/build/"
-cp build/i686/tests/{unit_tests,runtime_tests,wintool,stub,stub_console}.exe "$run/io/build/tests/"
+cp build/i686/tests/{unit_tests,runtime_tests,wintool,stub}.exe "$run/io/build/tests/"
 cp build/i686/zelko97.iso "$run/io/"
 # The second disc: the shipped disc's root with the windowed stub as its installer.
 cp build/i686/disc/* "$run/setup-disc/"

@@ -8,7 +8,7 @@ process to end. Every wait is for a condition, with a timeout.
 The same tests run the x86_64 build here and the i686 build in the 32-bit test machine
 (tools/test32.sh). The environment tells them where the programs are and how the launcher's disc
 is given:
-  LAUNCHER_EXE, WINTOOL_EXE, STUB_EXE, CONSOLE_STUB_EXE   the programs (Linux paths)
+  LAUNCHER_EXE, WINTOOL_EXE, STUB_EXE                     the programs (Linux paths)
   PROCESS_WINEPREFIX, TEST_WORK_DIR                       the Wine prefix and a scratch folder
   LAUNCHER_DISC   unset: a disc is a folder made for each test, mapped as drive R:. Set, as
                   "R:/media/disc": the launcher's disc sits in a CD-ROM drive, that letter,
@@ -33,7 +33,6 @@ import unittest
 LAUNCHER_EXE = os.environ.get("LAUNCHER_EXE", "")
 WINTOOL_EXE = os.environ.get("WINTOOL_EXE", "")
 STUB_EXE = os.environ.get("STUB_EXE") or os.path.join(os.path.dirname(WINTOOL_EXE), "stub.exe")
-CONSOLE_STUB_EXE = os.environ.get("CONSOLE_STUB_EXE") or os.path.join(os.path.dirname(WINTOOL_EXE), "stub_console.exe")
 WORK_DIR = os.environ.get("TEST_WORK_DIR") or os.path.join(tempfile.gettempdir(), "launcher-process-tests")
 WINEPREFIX = os.environ.get("PROCESS_WINEPREFIX") or os.path.join(WORK_DIR, "wineprefix")
 TEST_TIME_SCALE = float(os.environ.get("TEST_TIME_SCALE") or 1)

@@ -4,8 +4,7 @@
 // directory. Then it ends, or first stays as many milliseconds as the environment variable
 // STUB_STAYS_MS says, as a program that is still starting would: it never reads window messages,
 // so a start that waited for it to be ready for input would wait all that time. It shows no
-// window. Built twice: as a windowed program (stub.exe) and as a console program
-// (stub_console.exe).
+// window.
 //
 // A stub on a read-only disc cannot write beside itself: its record then goes to the folder that
 // the environment variable STUB_RECORDS names, as "<its file name>.record".

@@ -81,7 +81,6 @@ say "process-level tests: $PROCESS_TEST_NAMES"
 (cd /src/tests/process &&
   LAUNCHER_EXE=/media/cdrom-r/launcher.exe LAUNCHER_DISC=R:/media/cdrom-r SETUP_DISC=S:/media/cdrom-s \
   WINTOOL_EXE=/tmp/build/tests/wintool.exe STUB_EXE=/tmp/build/tests/stub.exe \
-  CONSOLE_STUB_EXE=/tmp/build/tests/stub_console.exe \
   STUB_RECORDS='Z:\tmp\stub-records' STUB_RECORDS_DIR=/tmp/stub-records \
   PROCESS_WINEPREFIX="$WINEPREFIX" TEST_WORK_DIR=/tmp/process-work TEST_KEEP_SESSION=1 \
   DISC_DIR=/media/cdrom-r DISC_IMAGE=/io/zelko97.iso \
