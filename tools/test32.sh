@@ -82,7 +82,9 @@ part_result() {
     return
   fi
   if [ "$(cat "$out/$1.rc")" != 0 ]; then
-    echo "32-bit stage: $1 failed with status $(cat "$out/$1.rc") (124: stopped by its time limit)" >&2
+    local rc
+    rc=$(cat "$out/$1.rc")
+    echo "32-bit stage: $1 failed with status $rc$([ "$rc" = 124 ] && echo ", stopped by its time limit")" >&2
     failed+=("$1")
   fi
 }

@@ -198,6 +198,15 @@ class Bench:
         self.processes.append(proc)
         return proc
 
+    @staticmethod
+    def messages_of(proc):
+        """The lines that Wine wrote about a program that start() started."""
+        try:
+            with open(proc.messages, errors="replace") as f:
+                return [line.rstrip("\n") for line in f]
+        except (AttributeError, FileNotFoundError):
+            return []
+
     def assert_running(self, what):
         """Fails at once, with how they ended, when every program that this bench started has
         ended: none of them is left to show what a wait is waiting for."""
@@ -205,10 +214,7 @@ class Bench:
             return
         ends = []
         for proc in self.processes:
-            text = ""
-            if getattr(proc, "messages", None) and os.path.exists(proc.messages):
-                with open(proc.messages, errors="replace") as f:
-                    text = "".join(f.readlines()[-8:]).strip()
+            text = "\n".join(self.messages_of(proc)[-8:]).strip()
             ends.append(f"exit code {proc.returncode}" + (f", saying:\n{text}" if text else ""))
         raise AssertionError(f"waiting for {what}, but the program ended: " + "; ".join(ends))
 

@@ -76,7 +76,18 @@ class LaunchTestCase(BenchTestCase):
 
     def wait_records(self, record, count=1):
         return wait_until(lambda: len(self.records(record)) >= count and self.records(record), timeout=30,
-                          what=f"{count} start(s) recorded in {record}")
+                          what=f"{count} start(s) recorded in {record}", seen=self.scene)
+
+    def scene(self):
+        """What a start that did not come met: whether the launcher runs, the visible windows, the
+        place of the X window under the pointer, and Wine's last messages about the launcher."""
+        launcher = getattr(self, "proc", None)
+        return {"launcher": "not started" if launcher is None else
+                "running" if launcher.poll() is None else f"ended with {launcher.returncode}",
+                "windows": [(w["class"], w["text"], w["pid"], w["left"], w["top"], w["enabled"])
+                            for w in self.bench.windows(visible=True)],
+                "under the pointer": self.bench.x_window_under_pointer(),
+                "Wine said": self.bench.messages_of(launcher)[-5:] if launcher else []}
 
     def disc_directory(self):
         """The launcher's current directory as Windows programs see it: the disc's root."""
