@@ -13,6 +13,7 @@ VIEWER_MESSAGE = ('The Zelko 97 Application could not be found on your system. M
 MTROP_MESSAGE = 'The mTropolis sample could not be run. Run "mtrop95\\mtplay95.exe" from your CD-rom.'
 
 VK_RETURN = 0x0D
+WM_NULL = 0x0000
 VK_ESCAPE = 0x1B
 
 def form_origin(screen):
@@ -79,13 +80,16 @@ class LaunchTestCase(BenchTestCase):
                           what=f"{count} start(s) recorded in {record}", seen=self.scene)
 
     def scene(self):
-        """What a start that did not come met: whether the launcher runs, the visible windows, the
-        place of the X window under the pointer, and Wine's last messages about the launcher."""
+        """What a start that did not come met: whether the launcher runs and answers messages, the
+        visible windows, the place of the X window under the pointer, and Wine's last messages
+        about the launcher."""
         launcher = getattr(self, "proc", None)
         return {"launcher": "not started" if launcher is None else
                 "running" if launcher.poll() is None else f"ended with {launcher.returncode}",
                 "windows": [(w["class"], w["text"], w["pid"], w["left"], w["top"], w["enabled"])
                             for w in self.bench.windows(visible=True)],
+                # A launcher held in a handler does not answer within the send's 5 s.
+                "answers messages": bool(getattr(self, "form", None) and self.bench.send(self.form["hwnd"], WM_NULL)),
                 "under the pointer": self.bench.x_window_under_pointer(),
                 "Wine said": self.bench.messages_of(launcher)[-5:] if launcher else []}
 
