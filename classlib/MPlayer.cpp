@@ -35,7 +35,10 @@ const char kNotOpen[] = "No MCI device open";
 
 // The player's own hidden window, to which the device posts MM_MCINOTIFY when a play that asked
 // for a report ends. The report is noted in the player and changes nothing visible. A top-level
-// window that is never shown: Windows 95 and NT 4.0 have no message-only windows.
+// window that is never shown: Windows 95 and NT 4.0 have no message-only windows. It is made at
+// the player's first play, the first command that asks for a report: a top-level window costs the
+// system about as much to make as the launcher's own window, and a player that never plays (the
+// CD player, mostly) needs none.
 class TMediaPlayer::TReportWindow : public TWindow {
 public:
   explicit TReportWindow(TMediaPlayer& player) : FPlayer(player) {
@@ -59,7 +62,6 @@ private:
 TMediaPlayer::TMediaPlayer(TComponent* owner) : TControl(owner) {
   SetBounds(0, 0, 253, 30);
   SetCommand(DefaultCommand());
-  FReportWindow = std::make_unique<TReportWindow>(*this);
 }
 
 TMediaPlayer::~TMediaPlayer() {
@@ -145,6 +147,7 @@ void TMediaPlayer::Play() {
       Send(MCI_SEEK, MCI_SEEK_TO_START | MCI_WAIT, &seek);
     }
   }
+  if (!FReportWindow) FReportWindow = std::make_unique<TReportWindow>(*this);
   MCI_PLAY_PARMS params{};
   params.dwCallback = reinterpret_cast<DWORD_PTR>(FReportWindow->Handle());
   Send(MCI_PLAY, MCI_NOTIFY | wait, &params);

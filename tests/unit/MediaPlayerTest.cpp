@@ -8,6 +8,8 @@
 #include <mmsystem.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "MPlayer.h"
 #include "MediaTestSupport.h"
@@ -227,6 +229,44 @@ TEST(MediaPlayer, CompletionReportsOfItsOwnDeviceReachItsHiddenWindow) {
     PumpMessages();
     EXPECT_EQ(player.NotifyValue(), value) << code;
   }
+}
+
+// The hidden windows of this thread's players.
+std::vector<HWND> ReportWindows() {
+  std::vector<HWND> found;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND hwnd, LPARAM list) {
+        char name[64] = "";
+        GetClassNameA(hwnd, name, sizeof name);
+        if (std::string(name) == "TMediaPlayerWindow") reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// A player makes its hidden window at its first play, not before (a player that never plays
+// costs no window), keeps that one for every later play, and destroys it with itself.
+TEST(MediaPlayer, MakesItsHiddenWindowAtItsFirstPlayAndKeepsIt) {
+  TScriptedMci mci;
+  {
+    TMediaPlayer player(nullptr);
+    player.SetDeviceType(dtWaveAudio);
+    player.SetFileName("Click.dat");
+    player.Open();
+    player.Stop();
+    EXPECT_EQ(ReportWindows(), std::vector<HWND>{});
+    player.Play();
+    const std::vector<HWND> made = ReportWindows();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(mci.LastCallback, made[0]);
+    EXPECT_FALSE(IsWindowVisible(made[0]));
+    player.Play();
+    EXPECT_EQ(ReportWindows(), made);
+    EXPECT_EQ(mci.LastCallback, made[0]);
+  }
+  EXPECT_EQ(ReportWindows(), std::vector<HWND>{});
 }
 
 TEST(MediaPlayer, TakesTheDefaultCommandWhenCreated) {
