@@ -232,17 +232,15 @@ TEST(MediaPlayer, CompletionReportsOfItsOwnDeviceReachItsHiddenWindow) {
 }
 
 // The hidden windows of this thread's players.
+BOOL CALLBACK AddReportWindow(HWND hwnd, LPARAM list) {
+  char name[64] = "";
+  GetClassNameA(hwnd, name, sizeof name);
+  if (std::string(name) == "TMediaPlayerWindow") reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+  return TRUE;
+}
 std::vector<HWND> ReportWindows() {
   std::vector<HWND> found;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND hwnd, LPARAM list) {
-        char name[64] = "";
-        GetClassNameA(hwnd, name, sizeof name);
-        if (std::string(name) == "TMediaPlayerWindow") reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
+  EnumThreadWindows(GetCurrentThreadId(), AddReportWindow, reinterpret_cast<LPARAM>(&found));
   return found;
 }
 
