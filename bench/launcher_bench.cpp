@@ -28,9 +28,12 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "FloorParts.h"
 #include "Forms.h"
 #include "LauncherButtons.h"
 #include "Placement.h"
@@ -73,39 +76,14 @@ void Settle() {
   GdiFlush();
 }
 
-// A 600 x 450 picture in a memory DC: the floor's picture (the launcher's background).
-struct TPicture {
-  HDC DC = nullptr;
-  HBITMAP Bitmap = nullptr;
-  HGDIOBJ Saved = nullptr;
-  TPicture() {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = 600;
-    info.bmiHeader.biHeight = 450;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    void* bits = nullptr;
-    Bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    auto* p = static_cast<unsigned char*>(bits);
-    for (size_t i = 0; i < 600u * 3 * 450; ++i) p[i] = static_cast<unsigned char>(i * 7 / 5);
-    DC = CreateCompatibleDC(nullptr);
-    Saved = SelectObject(DC, Bitmap);
-  }
-  ~TPicture() {
-    SelectObject(DC, Saved);
-    DeleteDC(DC);
-    DeleteObject(Bitmap);
-  }
-};
-TPicture* gPicture = nullptr;
+TFloorPicture* gPicture = nullptr;  // the floors' picture (the launcher's background)
 
 LRESULT CALLBACK FloorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_ERASEBKGND) return 1;
   if (msg == WM_PAINT) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
-    if (!(GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD)) BitBlt(dc, 0, 0, 600, 450, gPicture->DC, 0, 0, SRCCOPY);
+    if (!(GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD)) BitBlt(dc, 0, 0, 600, 450, gPicture->DC(), 0, 0, SRCCOPY);
     EndPaint(hwnd, &ps);
     return 0;
   }
@@ -121,39 +99,44 @@ LRESULT CALLBACK FloorButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
   if (msg == WM_PAINT) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
-    BitBlt(dc, 0, 0, 73, 73, gPicture->DC, 24, 24, SRCCOPY);
+    BitBlt(dc, 0, 0, 73, 73, gPicture->DC(), 24, 24, SRCCOPY);
     EndPaint(hwnd, &ps);
     return 0;
   }
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-// The launcher's five button places.
-const POINT kButtonPlaces[5] = {{504, 24}, {504, 120}, {504, 216}, {504, 352}, {24, 24}};
-
 // A floor form at (left, top), shown with the given mode and painted: a 600 x 450 popup and its
 // five 73 x 73 children of the given class.
 HWND NewFloorForm(int left, int top, const char* childClass, int show) {
   HWND form = CreateWindowExA(0, kFloorClass, "Floor", WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, left, top, 600,
                               450, Application->Handle(), nullptr, GetModuleHandleA(nullptr), nullptr);
-  for (POINT p : kButtonPlaces)
-    CreateWindowExA(0, childClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, p.x, p.y, 73, 73, form, nullptr,
-                    GetModuleHandleA(nullptr), nullptr);
+  for (POINT p : kFloorButtonPlaces)
+    CreateWindowExA(0, childClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, p.x, p.y, kFloorButtonSize,
+                    kFloorButtonSize, form, nullptr, GetModuleHandleA(nullptr), nullptr);
   ShowWindow(form, show);
   UpdateWindow(form);
   Settle();
   return form;
 }
 
-// The floor of the start: an empty 600 x 450 window with five 73 x 73 children, centred as the
-// launcher is, shown and painted with one blit.
-double FloorStart() {
-  const TWindowOrigin origin = CentredOrigin(Screen.Width(), Screen.Height(), 600, 450);
+// The floor of the start: the launcher's two media devices opened, a 600 x 450 picture made, and
+// an empty 600 x 450 window with five 73 x 73 children, centred as the launcher is, shown and
+// painted with one blit of it. The devices close and the window goes after the time is taken, as
+// the launcher's do. Without devices, the floor of the launcher's start with its media commands
+// answered at once.
+double FloorStart(bool withDevices = true) {
+  const TWindowOrigin origin = CentredOrigin(Screen.Width(), Screen.Height(), kFloorWidth, kFloorHeight);
   const double t0 = Now();
+  std::optional<TFloorDevices> devices;
+  if (withDevices) devices.emplace();
+  TFloorPicture picture;
+  TFloorPicture* const held = std::exchange(gPicture, &picture);
   HWND form = NewFloorForm(origin.Left, origin.Top, kFloorClass, SW_SHOW);
   const double t1 = Now();
   DestroyWindow(form);
   Pump();
+  gPicture = held;
   return t1 - t0;
 }
 
@@ -178,6 +161,30 @@ double ProductStart() {
   delete form;
   Pump();
   return t1 - t0;
+}
+
+// Loading the launcher's pictures (every RCDATA resource named *.bmp) into DIB sections, as the
+// layout's read does: the part of the start that a picture read from a file costs.
+BOOL CALLBACK AddPictureName(HMODULE, LPCSTR, LPSTR name, LONG_PTR names) {
+  const std::string text = IS_INTRESOURCE(name) ? "" : name;
+  if (text.size() > 4 && lstrcmpiA(text.c_str() + text.size() - 4, ".bmp") == 0)
+    reinterpret_cast<std::vector<std::string>*>(names)->push_back(text);
+  return TRUE;
+}
+double PicturesLoad() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> found;
+    EnumResourceNamesA(nullptr, reinterpret_cast<LPCSTR>(RT_RCDATA), AddPictureName, reinterpret_cast<LONG_PTR>(&found));
+    return found;
+  }();
+  const double t0 = Now();
+  for (const std::string& name : names) {
+    HRSRC res = FindResourceA(nullptr, name.c_str(), reinterpret_cast<LPCSTR>(RT_RCDATA));
+    const auto* bytes = static_cast<const std::uint8_t*>(LockResource(LoadResource(nullptr, res)));
+    TBitmap bitmap;
+    bitmap.LoadFromBmp(bytes, SizeofResource(nullptr, res));
+  }
+  return Now() - t0;
 }
 
 double Time(const std::function<void()>& action) {
@@ -326,8 +333,27 @@ int main(int argc, char** argv) {
   wc.lpfnWndProc = FloorButtonProc;
   wc.lpszClassName = kFloorButtonClass;
   RegisterClassA(&wc);
-  TPicture picture;
+  TFloorPicture picture;
   gPicture = &picture;
+
+  // The floors stand for the launcher's window only while they have its buttons' places and size.
+  {
+    TStartForm* form = NewStartForm();
+    const std::vector<THighlightButton*> buttons = LauncherButtons(*form);
+    bool same = buttons.size() == std::size(kFloorButtonPlaces);
+    for (size_t i = 0; same && i < buttons.size(); ++i) {
+      const THighlightButton& b = *buttons[i];
+      same = std::any_of(std::begin(kFloorButtonPlaces), std::end(kFloorButtonPlaces), [&](POINT p) {
+        return b.Left() == p.x && b.Top() == p.y && b.Width() == kFloorButtonSize && b.Height() == kFloorButtonSize;
+      });
+    }
+    delete form;
+    Pump();
+    if (!same) {
+      std::fprintf(stderr, "The launcher's buttons no longer lie where bench/FloorParts.h places the floors' children.\n");
+      return 1;
+    }
+  }
 
   // --- start ---------------------------------------------------------------------------------
   // One of each first: registers the window classes and warms the caches for both.
@@ -340,9 +366,12 @@ int main(int argc, char** argv) {
     load.push_back(gProductLoad);
   }
   const double floorStart = Median(floor), productStart = Median(product);
-  Figure("start.floor", floorStart * 1e3, "ms", "(empty window + 5 children, one 600x450 blit)");
+  Figure("start.floor", floorStart * 1e3, "ms", "(the two media devices, a 600x450 picture made, window + 5 children, one blit)");
   Figure("start.launcher", productStart * 1e3, "ms", "(layout read, window + components, painted once)");
   Figure("start.launcher.load", Median(load) * 1e3, "ms", "(of which: layout read, hidden window created)");
+  std::vector<double> pictures;
+  for (int i = 0; i < runs; ++i) pictures.push_back(PicturesLoad());
+  Figure("start.launcher.pictures", Median(pictures) * 1e3, "ms", "(of which: the six pictures loaded, alone)");
   Figure("start.ratio", productStart / floorStart, "x", "(launcher / floor, goal <= 1.1)");
 
   // The same start with the media devices answering at once (no device present), which leaves the
@@ -352,7 +381,7 @@ int main(int argc, char** argv) {
   });
   std::vector<double> floorQuiet, productQuiet;
   for (int i = 0; i < runs; ++i) {
-    floorQuiet.push_back(FloorStart());
+    floorQuiet.push_back(FloorStart(false));
     productQuiet.push_back(ProductStart());
   }
   TMediaPlayer::SetDefaultCommand(nullptr);
@@ -389,7 +418,7 @@ int main(int argc, char** argv) {
   const int repaints = std::max(runs * 4, 400);
   for (int i = 0; i < repaints; ++i) {
     blit.push_back(Time([&] {
-      BitBlt(dc, 0, 0, 600, 450, picture.DC, 0, 0, SRCCOPY);
+      BitBlt(dc, 0, 0, 600, 450, picture.DC(), 0, 0, SRCCOPY);
       GdiFlush();
     }));
     const bool launcherFirst = i % 2 == 0;
@@ -487,5 +516,7 @@ int main(int argc, char** argv) {
   Figure("memory.blit_floor.peak", blitFloorMB, "MB", "(the floor holding a 600x450 24-bit picture, blitting it)");
   Figure("memory.excess_over_blit_floor", launcherMB - blitFloorMB, "MB",
          "(launcher peak - that floor's: the system's cost of the blit on both sides)");
+  Figure("memory.excess_over_blit_floor_goal", picturesMB - 600.0 * 450 * 3 / 1e6 + imageMB + 0.1, "MB",
+         "(the goal less the floor's own picture)");
   return 0;
 }

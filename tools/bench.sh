@@ -26,6 +26,9 @@ source tools/wine-env.sh build/x64
 wine_prefix_ready "$WINEPREFIX"
 # Wine's output goes to a file, never a pipe (its server would keep the pipe open).
 out="build/x64/bench-output.txt"
-# The screen is wide enough for the launcher window and the repaint floor side by side.
-xvfb-run -a -s "-screen 0 1280x600x24 -nolisten tcp" wine build/x64/bench/launcher_bench.exe "$runs" >"$out" 2>&1 || true
+# The screen is wide enough for the launcher window and the repaint floor side by side. It runs in
+# the launcher's folder, as the launcher does: its click sound (Click.dat) is there for both the
+# launcher and the floors to open.
+(cd build/x64 && xvfb-run -a -s "-screen 0 1280x600x24 -nolisten tcp" wine bench/launcher_bench.exe "$runs") \
+  >"$out" 2>&1 || true
 grep -v '^X connection' "$out"
