@@ -369,14 +369,4 @@ void TCustomControl::PaintSelf(HDC dc) {
   }
 }
 
-void TCustomControl::PaintTo(HDC dc, int x, int y) {
-  POINT origin;
-  OffsetViewportOrgEx(dc, x, y, &origin);
-  PaintSelf(dc);
-  SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
-  for (int i = 0; i < ControlCount(); ++i)
-    if (auto* child = dynamic_cast<TCustomControl*>(Controls(i)); child && child->Visible())
-      child->PaintTo(dc, x + child->Left(), y + child->Top());
-}
-
 DESCRIBE_CLASS(TCustomControl, TWinControl, Refused);

@@ -165,15 +165,14 @@ public:
   ~TCustomControl() override;
   TCanvas* Canvas() { return &FCanvas; }
   void WndProc(TMessage& message) override;
-  // Paints the control as its window's repaint does, then its visible children that paint
-  // themselves over it at their places, into the DC with the control's top-left at (x, y).
-  void PaintTo(HDC dc, int x = 0, int y = 0);
+  // One repaint of this control's own pixels (not its child windows') into the DC, as its
+  // window's repaint does.
+  void PaintSelf(HDC dc);
 
 protected:
   // Called for every repaint, with the canvas bound to the window's paint DC.
   virtual void Paint() {}
 
 private:
-  void PaintSelf(HDC dc);  // one repaint of this control's own pixels into the DC
   TCanvas FCanvas;
 };

@@ -153,7 +153,7 @@ TEST_F(PaletteWindow, PaintsTheConvertedPicturesIntoAMemoryDCOfThePalette) {
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ saved = SelectObject(dc, section);
 
-  Form->PaintTo(dc);
+  PaintWindowTo(*Form, dc);
   GdiFlush();
   auto painted = [&](int x, int y) { return rows[(449 - y) * 600 + x]; };  // bottom-up rows of 600 bytes
 

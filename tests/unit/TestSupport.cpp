@@ -461,3 +461,13 @@ unsigned TPaletteScreen::Realize(HDC dc) {
   Realized.push_back({WindowFromDC(dc), FSelected, FBackground});
   return RealizeChanges;
 }
+
+void PaintWindowTo(TCustomControl& control, HDC dc, int x, int y) {
+  POINT origin;
+  OffsetViewportOrgEx(dc, x, y, &origin);
+  control.PaintSelf(dc);
+  SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
+  for (int i = 0; i < control.ControlCount(); ++i)
+    if (auto* child = dynamic_cast<TCustomControl*>(control.Controls(i)); child && child->Visible())
+      PaintWindowTo(*child, dc, x + child->Left(), y + child->Top());
+}

@@ -232,3 +232,8 @@ private:
   HPALETTE FSelected = nullptr;
   bool FBackground = false;
 };
+
+// Paints the control as its window's repaint does, then its visible children that paint
+// themselves over it at their places, into the DC with the control's top-left at (x, y): the
+// whole window in one surface, as the screen would show it.
+void PaintWindowTo(TCustomControl& control, HDC dc, int x = 0, int y = 0);
