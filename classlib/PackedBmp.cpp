@@ -69,7 +69,7 @@ bool IsPackedBmp(const std::uint8_t* data, std::size_t size) {
 }
 
 std::size_t PackedBmpSize(const std::uint8_t* data, std::size_t size) {
-  if (!IsPackedBmp(data, size)) Bad("no PBM1 signature");
+  if (!IsPackedBmp(data, size)) Bad("no PBM2 signature");
   const std::size_t bmpSize = Le32(data + 4);
   if (bmpSize > kMaxUnpackedBmp)
     Bad("unpacks to " + std::to_string(bmpSize) + " bytes, more than the " + std::to_string(kMaxUnpackedBmp) +
@@ -96,31 +96,45 @@ TPackedPicture ReadPackedPicture(const std::uint8_t* data, std::size_t size) {
 
 namespace {
 
-// Inflates the whole stream: row r goes to rowOut(r) (Stride bytes), then the filter bytes to
-// `filters` (one a row). Throws EReadError naming the fault; checks that the stream holds exactly
-// the rows and their filter bytes.
-template <class TRowOut>
-void InflateStream(const TPackedPicture& picture, TRowOut rowOut, std::uint8_t* filters) {
+// Inflates the whole stream: first the filter bytes (one a row) into `filters`, which are checked
+// at once, then each row r into rowOut(r) (Stride bytes), calling rowDone(r) as soon as the row
+// is complete. Throws EReadError naming the fault; checks that the stream holds exactly the
+// filter bytes and the rows. Rows before a fault have been handed over by then.
+template <class TRowOut, class TRowDone>
+void InflateStream(const TPackedPicture& picture, std::uint8_t* filters, TRowOut rowOut, TRowDone rowDone) {
   const std::size_t count = static_cast<std::size_t>(picture.Info.Height), stride = picture.Info.Stride;
   z_stream z{};
   if (inflateInit(&z) != Z_OK) Bad("cannot start inflating");
   z.next_in = const_cast<Bytef*>(picture.Stream);
   z.avail_in = static_cast<uInt>(picture.StreamSize);
   int status = Z_OK;
-  std::size_t leftOut = 0;  // bytes of the rows and filters that the stream did not fill
-  for (std::size_t piece = 0; piece <= count; ++piece) {
-    const bool last = piece == count;
-    const std::size_t size = last ? count : stride;
-    if (status != Z_OK) {
-      leftOut += size;
-      continue;
+  std::size_t leftOut = 0;  // bytes of the filters and rows that the stream did not fill
+  try {
+    for (std::size_t piece = 0; piece <= count; ++piece) {
+      const bool first = piece == 0, last = piece == count;
+      const std::size_t size = first ? count : stride;
+      if (status != Z_OK) {
+        leftOut += size;
+        continue;
+      }
+      z.next_out = first ? filters : rowOut(piece - 1);
+      z.avail_out = static_cast<uInt>(size);
+      status = inflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+      // Without Z_FINISH, input that runs out before the piece is full is no error to zlib.
+      if (status == Z_OK && z.avail_out != 0) status = Z_BUF_ERROR;
+      leftOut += z.avail_out;
+      if (z.avail_out != 0 || (status != Z_OK && status != Z_STREAM_END)) continue;
+      if (!first) {
+        rowDone(piece - 1);
+        continue;
+      }
+      for (std::size_t r = 0; r < count; ++r)
+        if (filters[r] >= kFilterCount)
+          Bad("unknown filter " + std::to_string(filters[r]) + " on row " + std::to_string(r));
     }
-    z.next_out = last ? filters : rowOut(piece);
-    z.avail_out = static_cast<uInt>(size);
-    status = inflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
-    // Without Z_FINISH, input that runs out before the piece is full is no error to zlib.
-    if (status == Z_OK && z.avail_out != 0) status = Z_BUF_ERROR;
-    leftOut += z.avail_out;
+  } catch (...) {
+    inflateEnd(&z);
+    throw;
   }
   const uInt leftIn = z.avail_in;
   inflateEnd(&z);
@@ -130,51 +144,35 @@ void InflateStream(const TPackedPicture& picture, TRowOut rowOut, std::uint8_t* 
                                                : "damaged compressed data");
   if (leftOut != 0) Bad("data cut short: " + std::to_string(leftOut) + " bytes missing");
   if (leftIn != 0) Bad(std::to_string(leftIn) + " bytes after the compressed data");
-  for (std::size_t r = 0; r < count; ++r)
-    if (filters[r] >= kFilterCount) Bad("unknown filter " + std::to_string(filters[r]) + " on row " + std::to_string(r));
 }
 
 }  // namespace
 
 void InflatePackedRows(const TPackedPicture& picture, std::uint8_t* rows, TPackedRowSink sink, void* context) {
   const std::size_t count = static_cast<std::size_t>(picture.Info.Height), stride = picture.Info.Stride;
-  // The stream holds the rows, then one filter byte a row (at most kMaxBmpSide of them). The rows
-  // inflate straight into their place; only the filter bytes need a buffer of their own.
+  // The stream holds one filter byte a row (at most kMaxBmpSide of them), then the rows. The rows
+  // inflate straight into their place; only the filter bytes need a buffer of their own. As each
+  // row arrives, its filter is undone against the row before (already finished), and it is handed
+  // over.
   std::vector<std::uint8_t> filters(count);
-  InflateStream(picture, [rows, stride](std::size_t r) { return rows + r * stride; }, filters.data());
-  // Row by row, in the file's order: undo the filter against the row before (already finished),
-  // then hand the row over.
-  for (std::size_t r = 0; r < count; ++r) {
-    std::uint8_t* row = rows + r * stride;
-    Unfilter(filters[r], row, r ? row - stride : nullptr, stride, picture.Distance);
-    if (sink) sink(context, r, row);
-  }
+  InflateStream(
+      picture, filters.data(), [rows, stride](std::size_t r) { return rows + r * stride; },
+      [&](std::size_t r) {
+        std::uint8_t* row = rows + r * stride;
+        Unfilter(filters[r], row, r ? row - stride : nullptr, stride, picture.Distance);
+        if (sink) sink(context, r, row);
+      });
 }
 
 void StreamPackedRows(const TPackedPicture& picture, TPackedRowSink sink, void* context) {
   const std::size_t count = static_cast<std::size_t>(picture.Info.Height), stride = picture.Info.Stride;
   // Two rows: the one being inflated and the one before it, which its filter is undone against.
   std::vector<std::uint8_t> rows(2 * stride), filters(count);
-  // The filter bytes come after the rows: a first pass through the stream finds them (and checks
-  // the whole stream) without keeping the rows.
-  InflateStream(picture, [&rows](std::size_t) { return rows.data(); }, filters.data());
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) Bad("cannot start inflating");
-  z.next_in = const_cast<Bytef*>(picture.Stream);
-  z.avail_in = static_cast<uInt>(picture.StreamSize);
-  for (std::size_t r = 0; r < count; ++r) {
-    std::uint8_t* row = rows.data() + (r & 1) * stride;
-    z.next_out = row;
-    z.avail_out = static_cast<uInt>(stride);
-    const int status = inflate(&z, Z_NO_FLUSH);
-    if ((status != Z_OK && status != Z_STREAM_END) || z.avail_out != 0) {
-      inflateEnd(&z);
-      Bad("damaged compressed data");
-    }
-    Unfilter(filters[r], row, r ? rows.data() + ((r - 1) & 1) * stride : nullptr, stride, picture.Distance);
-    sink(context, r, row);
-  }
-  inflateEnd(&z);
+  auto slot = [&rows, stride](std::size_t r) { return rows.data() + (r & 1) * stride; };
+  InflateStream(picture, filters.data(), slot, [&](std::size_t r) {
+    Unfilter(filters[r], slot(r), r ? slot(r - 1) : nullptr, stride, picture.Distance);
+    sink(context, r, slot(r));
+  });
 }
 
 void UnpackBmp(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out) {

@@ -4,16 +4,18 @@
 // tool made from this file).
 //
 //   offset  size         field
-//   0       4            "PBM1"
+//   0       4            "PBM2"
 //   4       4            size of the BMP file, little-endian
 //   8       4            bytes of the BMP before its pixel rows (headers, colour table), n
 //   12      n            those bytes, as they are
-//   12 + n  to the end   a zlib stream of the filtered rows, then one filter byte a row
+//   12 + n  to the end   a zlib stream of one filter byte a row, then the filtered rows
 //
 // Rows are filtered in the order the file stores them, each a full stride (padding included),
 // with the bytes of one pixel as the filter distance (1 below 8 bits a pixel); filter bytes are
-// PNG's: 0 none, 1 sub, 2 up, 3 average, 4 Paeth. The filter bytes follow the rows so that the
-// rows inflate straight into their place in the file.
+// PNG's: 0 none, 1 sub, 2 up, 3 average, 4 Paeth. The filter bytes come first, so that one pass
+// through the stream knows each row's filter as the row arrives: the rows inflate straight into
+// their place in the file, or through two rows' worth of memory when they are converted on the
+// way.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +25,7 @@
 #include "BmpFile.h"
 
 // The packed form's signature, and the size of its fixed fields (signature and the two sizes).
-constexpr std::uint8_t kPackedBmpMagic[4] = {'P', 'B', 'M', '1'};
+constexpr std::uint8_t kPackedBmpMagic[4] = {'P', 'B', 'M', '2'};
 constexpr std::size_t kPackedBmpFixedHeader = 12;
 
 // Where the pixel rows of a BMP file lie, and their filter distance (the bytes of one pixel, 1
@@ -49,7 +51,7 @@ std::size_t PackedBmpSize(const std::uint8_t* data, std::size_t size);
 struct TPackedPicture {
   TBmpInfo Info;
   const std::uint8_t* Head;  // the BMP bytes before the rows (Info.BitsOffset of them)
-  const std::uint8_t* Stream;  // the zlib stream of the filtered rows and their filter bytes
+  const std::uint8_t* Stream;  // the zlib stream of the filter bytes and the filtered rows
   std::size_t StreamSize;
   std::size_t Distance;  // the filter distance: bytes of one pixel, 1 below 8 bits a pixel
   std::size_t RowsSize() const { return Info.Stride * static_cast<std::size_t>(Info.Height); }
@@ -68,14 +70,14 @@ using TPackedRowSink = void (*)(void* context, std::size_t index, std::uint8_t* 
 // stores them, e.g. a DIB section's bits) and undoes their filters there, row by row, handing each
 // finished row to the sink when there is one. Needs no buffer beyond zlib's window and one filter
 // byte a row. Throws EReadError naming the fault for damaged data; never reads or writes out of
-// bounds (the rows may be left half written).
+// bounds (the rows may be left half written, and rows before the fault handed over).
 void InflatePackedRows(const TPackedPicture& picture, std::uint8_t* rows, TPackedRowSink sink = nullptr,
                        void* context = nullptr);
 
 // Hands each row of a packed picture to the sink as InflatePackedRows does, but keeps only two
 // rows of it at a time: for a picture that is not stored as it is packed (a 24-bit picture shown
-// with 8 bits a pixel). Inflates the stream twice, as the filter bytes follow the rows. Throws
-// EReadError naming the fault for damaged data, before any row is handed over.
+// with 8 bits a pixel). Throws EReadError naming the fault for damaged data, perhaps after rows
+// before the fault were handed over: the receiver drops what it made of them.
 void StreamPackedRows(const TPackedPicture& picture, TPackedRowSink sink, void* context);
 
 // Unpacks into `out`, which becomes the complete BMP file. Throws EReadError naming the fault for

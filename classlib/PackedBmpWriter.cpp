@@ -74,8 +74,9 @@ std::vector<std::uint8_t> PackBmp(const std::uint8_t* bmp, std::size_t size, int
       for (std::uint8_t b : candidate) cost += b < 128 ? b : 256 - b;
       if (best < 0 || cost < best) {
         best = cost;
-        std::copy(candidate.begin(), candidate.end(), stream.begin() + static_cast<std::ptrdiff_t>(r * rows.Stride));
-        stream[rows.Stride * rows.Count + r] = static_cast<std::uint8_t>(f);
+        std::copy(candidate.begin(), candidate.end(),
+                  stream.begin() + static_cast<std::ptrdiff_t>(rows.Count + r * rows.Stride));
+        stream[r] = static_cast<std::uint8_t>(f);
       }
     }
   }

@@ -106,7 +106,8 @@ namespace {
 
 // Packed data put together by hand: the given header fields and a zlib stream of `stream`.
 std::vector<std::uint8_t> HandPacked(const std::vector<std::uint8_t>& bmp, const std::vector<std::uint8_t>& stream) {
-  std::vector<std::uint8_t> out = {'P', 'B', 'M', '1', 0, 0, 0, 0, 0, 0, 0, 0};
+  std::vector<std::uint8_t> out(kPackedBmpMagic, kPackedBmpMagic + 4);
+  out.resize(12);
   Put32(out, 4, static_cast<std::uint32_t>(bmp.size()));
   Put32(out, 8, 54);
   out.insert(out.end(), bmp.begin(), bmp.begin() + 54);
@@ -117,10 +118,10 @@ std::vector<std::uint8_t> HandPacked(const std::vector<std::uint8_t>& bmp, const
   return out;
 }
 
-// The rows of a 5 x 3, 24-bit picture unfiltered, followed by the three filter bytes.
-std::vector<std::uint8_t> RowsAndFilters(std::uint8_t lastFilter) {
-  std::vector<std::uint8_t> s(16 * 3, 9);
-  s.insert(s.end(), {0, 1, lastFilter});
+// The three filter bytes of a 5 x 3, 24-bit picture, then its rows: bytes of 9 (16 a row).
+std::vector<std::uint8_t> FiltersAndRows(std::uint8_t lastFilter) {
+  std::vector<std::uint8_t> s{0, 1, lastFilter};
+  s.insert(s.end(), 16 * 3, 9);
   return s;
 }
 
@@ -141,7 +142,7 @@ TEST_P(PackedBmpDamage, IsAClearErrorAndNoCrash) {
   const auto data = GetParam().Make();
   std::vector<std::uint8_t> out;
   ExpectReadError([&] { UnpackBmp(data.data(), data.size(), out); }, GetParam().Expected);
-  // Streamed, the same error, before any row is handed over.
+  // Streamed, the same error; the rows handed over before it are whole ones of the picture.
   int rowsHanded = 0;
   ExpectReadError(
       [&] {
@@ -149,21 +150,21 @@ TEST_P(PackedBmpDamage, IsAClearErrorAndNoCrash) {
                          [](void* context, std::size_t, std::uint8_t*) { ++*static_cast<int*>(context); }, &rowsHanded);
       },
       GetParam().Expected);
-  EXPECT_EQ(rowsHanded, 0);
+  EXPECT_LE(rowsHanded, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PackedBmpDamage,
     testing::Values(
-        TDamage{"no_signature",
+        TDamage{"signature_of_the_earlier_form",  // whose filter bytes followed the rows
                 [] {
                   auto d = kPacked;
-                  d[3] = '2';
+                  d[3] = '1';
                   return d;
                 },
-                "no PBM1 signature"},
+                "no PBM2 signature"},
         TDamage{"shorter_than_its_header",
-                [] { return std::vector<std::uint8_t>(kPacked.begin(), kPacked.begin() + 9); }, "no PBM1 signature"},
+                [] { return std::vector<std::uint8_t>(kPacked.begin(), kPacked.begin() + 9); }, "no PBM2 signature"},
         TDamage{"gigantic_size",
                 [] {
                   auto d = kPacked;
@@ -215,24 +216,24 @@ INSTANTIATE_TEST_SUITE_P(
                 "damaged compressed data"},
         TDamage{"too_few_pixels",
                 [] {
-                  auto s = RowsAndFilters(0);
+                  auto s = FiltersAndRows(0);
                   s.resize(20);
                   return HandPacked(kSmall, s);
                 },
                 "data cut short"},
         TDamage{"too_many_pixels",
                 [] {
-                  auto s = RowsAndFilters(0);
+                  auto s = FiltersAndRows(0);
                   s.push_back(1);
                   return HandPacked(kSmall, s);
                 },
                 "more data than the picture holds"},
-        TDamage{"unknown_filter", [] { return HandPacked(kSmall, RowsAndFilters(5)); }, "unknown filter 5 on row 2"}),
+        TDamage{"unknown_filter", [] { return HandPacked(kSmall, FiltersAndRows(5)); }, "unknown filter 5 on row 2"}),
     CaseName());
 
 TEST(PackedBmp, HandPackedRowsUnpackThroughTheirFilters) {
   // The control case of the hand-made damage: the same stream with valid filters unpacks.
-  const auto data = HandPacked(kSmall, RowsAndFilters(2));
+  const auto data = HandPacked(kSmall, FiltersAndRows(2));
   const auto out = Unpack(data);
   ASSERT_EQ(out.size(), kSmall.size());
   const TBmpInfo info = ParseBmp(out.data(), out.size());
@@ -246,8 +247,8 @@ TEST(PackedBmp, AverageAndPaethRowsUnpackToo) {
   // The packer chooses among none, sub and up, but the format has all five of PNG's filters;
   // a picture packed elsewhere may use average and Paeth. Rows of 9s, filters none, average,
   // Paeth (three bytes a pixel):
-  std::vector<std::uint8_t> stream(16 * 3, 9);
-  stream.insert(stream.end(), {0, 3, 4});
+  std::vector<std::uint8_t> stream{0, 3, 4};
+  stream.insert(stream.end(), 16 * 3, 9);
   const auto out = Unpack(HandPacked(kSmall, stream));
   const TBmpInfo info = ParseBmp(out.data(), out.size());
   const std::uint8_t* rows = out.data() + info.BitsOffset;
