@@ -208,6 +208,9 @@ class QuickClicks(LaunchTestCase):
         # console window, which may come up over the launcher's buttons.)
         stays = scaled(8)
         self.bench.env["STUB_STAYS_MS"] = str(int(stays * 1000))
+        # The programs would outlive the test by up to `stays`: the session ends with it, so that
+        # no program of this test is still running while the next one clicks.
+        self.addCleanup(self.bench.screen.end)
         viewer = self.put_stub("D", VIEWER)
         demo = self.put_stub("E", MTROP)
         self.start(setup=STUB_EXE)
