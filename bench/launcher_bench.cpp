@@ -372,6 +372,9 @@ int main(int argc, char** argv) {
   std::vector<double> pictures;
   for (int i = 0; i < runs; ++i) pictures.push_back(PicturesLoad());
   Figure("start.launcher.pictures", Median(pictures) * 1e3, "ms", "(of which: the six pictures loaded, alone)");
+  std::vector<double> floorPicture;
+  for (int i = 0; i < runs; ++i) floorPicture.push_back(Time([] { TFloorPicture made; }));
+  Figure("start.floor.picture", Median(floorPicture) * 1e3, "ms", "(of the floor's: its picture made, alone)");
   Figure("start.ratio", productStart / floorStart, "x", "(launcher / floor, goal <= 1.1)");
 
   // The same start with the media devices answering at once (no device present), which leaves the
