@@ -122,6 +122,12 @@ TEST_F(Soak, RandomPointerInputKeepsEveryButtonConsistentAndLeaksNothing) {
   WPARAM held = 0;  // the mouse buttons physically down
   int x = 300, y = 200;
   unsigned gdiAfterWarmUp = 0, userAfterWarmUp = 0;
+  bool warmedUp = false;
+  const std::string kPlay = "WaveAudio PLAY NOTIFY callback=hidden window";
+  auto played = [&](const std::string& device) {
+    return std::any_of(Mci.Log.begin(), Mci.Log.end(),
+                       [&](const std::string& line) { return line.rfind(device + " PLAY ", 0) == 0; });
+  };
   int presses = 0;
   auto releaseAll = [&] {
     for (const TMouseButtonKind& kind : kinds)
@@ -158,13 +164,17 @@ TEST_F(Soak, RandomPointerInputKeepsEveryButtonConsistentAndLeaksNothing) {
     PumpMessages();
     CheckInvariants(step, msg);
     if (HasFatalFailure()) return;
-    if (step == 99) {
+    // The warm-up: the first 100 messages, and on until both players have played once (the click,
+    // and the CD after a Play CD click), as a player makes its hidden window at its first play.
+    if (!warmedUp && step >= 99 && played("WaveAudio") && played("CDAudio")) {
       releaseAll();
       Settle();
       gdiAfterWarmUp = GdiObjectCount();
       userAfterWarmUp = UserObjectCount();
+      warmedUp = true;
     }
   }
+  ASSERT_TRUE(warmedUp) << "the click or the CD never played";
   releaseAll();
   Settle();
   // The soak really pressed and clicked: programs started, and the click was played, at least
@@ -173,7 +183,7 @@ TEST_F(Soak, RandomPointerInputKeepsEveryButtonConsistentAndLeaksNothing) {
   const size_t clicks = Started.size() + static_cast<size_t>(ExitClicks);
   EXPECT_GT(clicks, 50u);
   const auto plays = static_cast<size_t>(
-      std::count(Mci.Log.begin(), Mci.Log.end(), std::string("WaveAudio PLAY NOTIFY callback=hidden window")));
+      std::count(Mci.Log.begin(), Mci.Log.end(), kPlay));
   EXPECT_GE(plays, clicks);
   EXPECT_LE(plays, static_cast<size_t>(presses));
   EXPECT_EQ(GdiObjectCount(), gdiAfterWarmUp);
