@@ -83,7 +83,7 @@ LRESULT CALLBACK FloorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_PAINT) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
-    if (!(GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD)) BitBlt(dc, 0, 0, 600, 450, gPicture->DC(), 0, 0, SRCCOPY);
+    if (!(GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD)) BitBlt(dc, 0, 0, kFloorWidth, kFloorHeight, gPicture->DC(), 0, 0, SRCCOPY);
     EndPaint(hwnd, &ps);
     return 0;
   }
@@ -99,7 +99,7 @@ LRESULT CALLBACK FloorButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
   if (msg == WM_PAINT) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
-    BitBlt(dc, 0, 0, 73, 73, gPicture->DC(), 24, 24, SRCCOPY);
+    BitBlt(dc, 0, 0, kFloorButtonSize, kFloorButtonSize, gPicture->DC(), 24, 24, SRCCOPY);
     EndPaint(hwnd, &ps);
     return 0;
   }
@@ -109,8 +109,8 @@ LRESULT CALLBACK FloorButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
 // A floor form at (left, top), shown with the given mode and painted: a 600 x 450 popup and its
 // five 73 x 73 children of the given class.
 HWND NewFloorForm(int left, int top, const char* childClass, int show) {
-  HWND form = CreateWindowExA(0, kFloorClass, "Floor", WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, left, top, 600,
-                              450, Application->Handle(), nullptr, GetModuleHandleA(nullptr), nullptr);
+  HWND form = CreateWindowExA(0, kFloorClass, "Floor", WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, left, top,
+                              kFloorWidth, kFloorHeight, Application->Handle(), nullptr, GetModuleHandleA(nullptr), nullptr);
   for (POINT p : kFloorButtonPlaces)
     CreateWindowExA(0, childClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, p.x, p.y, kFloorButtonSize,
                     kFloorButtonSize, form, nullptr, GetModuleHandleA(nullptr), nullptr);
@@ -421,7 +421,7 @@ int main(int argc, char** argv) {
   const int repaints = std::max(runs * 4, 400);
   for (int i = 0; i < repaints; ++i) {
     blit.push_back(Time([&] {
-      BitBlt(dc, 0, 0, 600, 450, picture.DC(), 0, 0, SRCCOPY);
+      BitBlt(dc, 0, 0, kFloorWidth, kFloorHeight, picture.DC(), 0, 0, SRCCOPY);
       GdiFlush();
     }));
     const bool launcherFirst = i % 2 == 0;
@@ -519,7 +519,7 @@ int main(int argc, char** argv) {
   Figure("memory.blit_floor.peak", blitFloorMB, "MB", "(the floor holding a 600x450 24-bit picture, blitting it)");
   Figure("memory.excess_over_blit_floor", launcherMB - blitFloorMB, "MB",
          "(launcher peak - that floor's: the system's cost of the blit on both sides)");
-  Figure("memory.excess_over_blit_floor_goal", picturesMB - 600.0 * 450 * 3 / 1e6 + imageMB + 0.1, "MB",
+  Figure("memory.excess_over_blit_floor_goal", picturesMB - 3.0 * kFloorWidth * kFloorHeight / 1e6 + imageMB + 0.1, "MB",
          "(the goal less the floor's own picture)");
   return 0;
 }
