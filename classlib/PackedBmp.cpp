@@ -1,13 +1,12 @@
 #include "PackedBmp.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "BmpFile.h"
+#include "Inflate.h"
 #include "SysUtils.h"
 
 namespace {
@@ -96,54 +95,56 @@ TPackedPicture ReadPackedPicture(const std::uint8_t* data, std::size_t size) {
 
 namespace {
 
-// Inflates the whole stream: first the filter bytes (one a row) into `filters`, which are checked
-// at once, then each row r into rowOut(r) (Stride bytes), calling rowDone(r) as soon as the row
-// is complete. Throws EReadError naming the fault; checks that the stream holds exactly the
-// filter bytes and the rows. Rows before a fault have been handed over by then.
+// The rows' receiver while the stream inflates: first the filter bytes (one a row) into `filters`,
+// checked as soon as they are all there, then each row r into rowOut(r) (Stride bytes), calling
+// rowDone(r) as soon as the row is complete. Throws EReadError for bytes beyond the rows.
+template <class TRowOut, class TRowDone>
+struct TStreamReceiver {
+  std::size_t Count, Stride;
+  std::uint8_t* Filters;
+  TRowOut& RowOut;
+  TRowDone& RowDone;
+  std::size_t Received = 0;
+
+  static void Receive(void* context, const std::uint8_t* bytes, std::size_t n) {
+    auto* self = static_cast<TStreamReceiver*>(context);
+    const std::size_t count = self->Count, stride = self->Stride;
+    while (n) {
+      std::size_t& at = self->Received;
+      if (at < count) {
+        const std::size_t k = std::min(n, count - at);
+        std::memcpy(self->Filters + at, bytes, k);
+        at += k, bytes += k, n -= k;
+        if (at == count)
+          for (std::size_t r = 0; r < count; ++r)
+            if (self->Filters[r] >= kFilterCount)
+              Bad("unknown filter " + std::to_string(self->Filters[r]) + " on row " + std::to_string(r));
+        continue;
+      }
+      const std::size_t r = (at - count) / stride, offset = (at - count) % stride;
+      if (r >= count) Bad("more data than the picture holds");
+      const std::size_t k = std::min(n, stride - offset);
+      std::memcpy(self->RowOut(r) + offset, bytes, k);
+      at += k, bytes += k, n -= k;
+      if (offset + k == stride) self->RowDone(r);
+    }
+  }
+};
+
+// Inflates the whole stream into the receiver above. Throws EReadError naming the fault; checks
+// that the stream holds exactly the filter bytes and the rows. Rows before a fault have been
+// handed over by then.
 template <class TRowOut, class TRowDone>
 void InflateStream(const TPackedPicture& picture, std::uint8_t* filters, TRowOut rowOut, TRowDone rowDone) {
   const std::size_t count = static_cast<std::size_t>(picture.Info.Height), stride = picture.Info.Stride;
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) Bad("cannot start inflating");
-  z.next_in = const_cast<Bytef*>(picture.Stream);
-  z.avail_in = static_cast<uInt>(picture.StreamSize);
-  int status = Z_OK;
-  std::size_t leftOut = 0;  // bytes of the filters and rows that the stream did not fill
-  try {
-    for (std::size_t piece = 0; piece <= count; ++piece) {
-      const bool first = piece == 0, last = piece == count;
-      const std::size_t size = first ? count : stride;
-      if (status != Z_OK) {
-        leftOut += size;
-        continue;
-      }
-      z.next_out = first ? filters : rowOut(piece - 1);
-      z.avail_out = static_cast<uInt>(size);
-      status = inflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
-      // Without Z_FINISH, input that runs out before the piece is full is no error to zlib.
-      if (status == Z_OK && z.avail_out != 0) status = Z_BUF_ERROR;
-      leftOut += z.avail_out;
-      if (z.avail_out != 0 || (status != Z_OK && status != Z_STREAM_END)) continue;
-      if (!first) {
-        rowDone(piece - 1);
-        continue;
-      }
-      for (std::size_t r = 0; r < count; ++r)
-        if (filters[r] >= kFilterCount)
-          Bad("unknown filter " + std::to_string(filters[r]) + " on row " + std::to_string(r));
-    }
-  } catch (...) {
-    inflateEnd(&z);
-    throw;
-  }
-  const uInt leftIn = z.avail_in;
-  inflateEnd(&z);
-  if (status != Z_STREAM_END)
-    Bad(status == Z_BUF_ERROR && leftOut == 0  ? "more data than the picture holds"
-        : leftIn == 0 && status == Z_BUF_ERROR ? "data cut short"
-                                               : "damaged compressed data");
-  if (leftOut != 0) Bad("data cut short: " + std::to_string(leftOut) + " bytes missing");
-  if (leftIn != 0) Bad(std::to_string(leftIn) + " bytes after the compressed data");
+  TStreamReceiver<TRowOut, TRowDone> receiver{count, stride, filters, rowOut, rowDone};
+  const TInflateOutcome outcome =
+      InflateZlib(picture.Stream, picture.StreamSize, TStreamReceiver<TRowOut, TRowDone>::Receive, &receiver);
+  if (outcome.Result == TInflateResult::CutShort) Bad("data cut short");
+  if (outcome.Result == TInflateResult::Damaged) Bad("damaged compressed data");
+  const std::size_t missing = count + count * stride - receiver.Received;
+  if (missing != 0) Bad("data cut short: " + std::to_string(missing) + " bytes missing");
+  if (outcome.LeftIn != 0) Bad(std::to_string(outcome.LeftIn) + " bytes after the compressed data");
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 # runtime.same_as_debian compiles them again with the compiler's own -march and compares the objects
 # with the members of Debian's archives, byte for byte):
 # - zlib (the copy in GCC's sources), built with the project's flags, in place of libz-mingw-w64's
-#   libz.a: target `zlib_i486`;
+#   libz.a: target `zlib_i486`, for the tests that pack pictures (the program itself unpacks them
+#   with its own decoder, classlib/Inflate.cpp);
 # - libsupc++ (the C++ language support: exceptions, type_info, new and delete) and the two members
 #   of libstdc++ that the program uses beside it (tree.cc, atomicity.cc);
 # - libgcc's DWARF unwinder and its emulated thread-local storage (libgcc_eh.a).

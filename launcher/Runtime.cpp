@@ -8,12 +8,7 @@
 //   std::__throw_* functions whose one runtime object also brings the standard error classes with
 //   a second string implementation and std::random_device. Here they raise the class library's
 //   Exception with the runtime's own text (positions filled in), which the error box reports like
-//   any other error, or the runtime's small allocation errors;
-// - zlib refers to crc32 for gzip streams only, and its version brings lookup tables. The
-//   program's pictures are zlib streams, which never use it; this one computes the same value a
-//   bit at a time, so a gzip stream still reads correctly, only slower.
-#include <zlib.h>
-
+//   any other error, or the runtime's small allocation errors.
 #include <cstdarg>
 #include <cstdlib>
 #include <new>
@@ -53,13 +48,3 @@ void __throw_out_of_range_fmt(const char* format, ...) {
   throw Exception(text);
 }
 }  // namespace std
-
-extern "C" uLong ZEXPORT crc32(uLong crc, const Bytef* buf, uInt len) {
-  if (buf == Z_NULL) return 0;
-  crc = ~crc & 0xFFFFFFFFu;
-  while (len--) {
-    crc ^= *buf++;
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-  }
-  return ~crc & 0xFFFFFFFFu;
-}

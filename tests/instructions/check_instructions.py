@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Holds the shipped launcher.exe to the 486's instruction set.
 
-The program is compiled for the 486 (-march=i486), and so are zlib and the static C++ runtime in
+The program is compiled for the 486 (-march=i486), and so is the static C++ runtime in
 it (cmake/RebuiltRuntime.cmake). This check disassembles its code and fails on any instruction
 that the 486 does not have: it has the i386's and the i387's, and BSWAP, CMPXCHG, XADD, INVD,
 WBINVD and INVLPG. Named here: what a compiler for a later processor emits, and what a 486 stops

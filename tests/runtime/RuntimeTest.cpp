@@ -1,16 +1,15 @@
 // The program's own runtime hooks (launcher/Runtime.cpp), linked here as into launcher.exe: each
-// replaced path of the C++ runtime and of zlib, driven as the program could reach it, must end in
+// replaced path of the C++ runtime, driven as the program could reach it, must end in
 // the error it stands for (an Exception with the runtime's own text filled in, or an allocation
 // error) and never in a silent abort. The other tests link the runtime's own versions, so this
 // is a program of its own, without GoogleTest (which would bring those versions back in). The
-// i686 one links the C++ runtime and zlib rebuilt for the 486, as launcher.exe does. It also
+// i686 one links the C++ runtime rebuilt for the 486, as launcher.exe does. It also
 // holds the program's own C functions (launcher/CRuntime.cpp) against the C library that it
 // keeps (CRuntimeTest.cpp).
 // Usage: runtime_tests (exit code 0 when every case holds); runtime_tests --escape lets an
 // exception escape main, and runtime_tests --own-abort calls the program's own abort, as the
 // children of the cases that check how the program ends.
 #include <windows.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -92,44 +91,6 @@ void RunThrowCases() {
       got = std::string("another error: ") + e.what();
     }
     Check(ok, c.Name, got);
-  }
-}
-
-// crc32 against the standard check value, for no data, in pieces, and through a gzip stream
-// (made by another zlib), whose trailer inflate checks with it.
-void RunCrcCases() {
-  const unsigned char digits[] = "123456789";
-  const uLong whole = crc32(crc32(0, Z_NULL, 0), digits, 9);
-  char text[64];
-  std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(whole));
-  Check(whole == 0xCBF43926u, "crc32_check_value", text);
-  Check(crc32(0, Z_NULL, 0) == 0 && crc32(0x1234, digits, 0) == 0x1234, "crc32_of_no_data", "");
-  Check(crc32(crc32(0, digits, 4), digits + 4, 5) == whole, "crc32_in_pieces", "");
-
-  static const unsigned char gzip[] = {0x1f, 0x8b, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0xff, 0x73, 0xce,
-                                       0xcf, 0x2d, 0x28, 0x2d, 0x49, 0x2d, 0x52, 0x88, 0x4a, 0xcd, 0xc9, 0xce,
-                                       0x57, 0x50, 0x53, 0xf0, 0xce, 0xcf, 0xc9, 0x55, 0xb0, 0x34, 0xe7, 0x72,
-                                       0x26, 0x59, 0x02, 0x00, 0x76, 0xa3, 0xb1, 0xda, 0x4b, 0x00, 0x00, 0x00};
-  for (bool damaged : {false, true}) {
-    std::vector<unsigned char> in(gzip, gzip + sizeof gzip);
-    if (damaged) in[in.size() - 8] ^= 1;  // the stored CRC
-    unsigned char out[128];
-    z_stream z{};
-    inflateInit2(&z, 16 + MAX_WBITS);
-    z.next_in = in.data();
-    z.avail_in = static_cast<uInt>(in.size());
-    z.next_out = out;
-    z.avail_out = sizeof out;
-    const int status = inflate(&z, Z_FINISH);
-    const std::string got = std::to_string(status) + (z.msg ? std::string(" ") + z.msg : "");
-    const std::size_t n = sizeof out - z.avail_out;
-    inflateEnd(&z);
-    if (damaged) Check(status == Z_DATA_ERROR, "gzip_with_a_wrong_crc_is_refused", got);
-    else
-      Check(status == Z_STREAM_END &&
-                std::string(reinterpret_cast<char*>(out), n) ==
-                    "Computer Zelko & Kolm 97\nComputer Zelko & Kolm 97\nComputer Zelko & Kolm 97\n",
-            "gzip_stream_inflates", got);
   }
 }
 
@@ -215,8 +176,7 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--escape") throw Exception("escapes main");
   if (argc > 1 && std::string(argv[1]) == "--own-abort") own_abort();
   RunThrowCases();
-  RunCrcCases();
-  RunPictureCases();
+    RunPictureCases();
   RunCRuntimeCases();
   RunEndCase(argv[0], "--escape", "escaping_exception_ends_the_program");
   RunEndCase(argv[0], "--own-abort", "own_abort_ends_the_program");

@@ -1,0 +1,367 @@
+#include "Inflate.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Codes of up to kFastBits bits decode with one table lookup; longer ones (rare symbols, by the
+// way Huffman codes are made) are walked through bit by bit.
+constexpr int kFastBits = 10;
+constexpr int kMaxCodeBits = 15;
+constexpr std::size_t kWindow = 32768;   // the farthest a back reference reaches
+constexpr std::size_t kMaxMatch = 258;   // the longest back reference
+constexpr std::size_t kCopySlack = 8;    // word copies may write this far past a match's end
+constexpr std::size_t kBufferSize = 65536;
+// Output goes into one buffer; once it passes this mark, what is new goes to the sink and the last
+// kWindow bytes move to the buffer's start, so that a match never wraps.
+constexpr std::size_t kSlideMark = kBufferSize - kMaxMatch - kCopySlack;
+
+// A canonical Huffman code, as deflate builds it from the code length of each symbol.
+struct THuffman {
+  std::uint16_t Fast[1 << kFastBits];  // by the next kFastBits bits: symbol << 4 | code length, 0 when longer
+  std::uint16_t Count[kMaxCodeBits + 1];  // codes of each length
+  std::uint16_t Symbols[288];             // the symbols in code order
+
+  // False for lengths that give no usable code: more codes than the lengths have room for, or
+  // too few unless it is one code of one bit (which deflate allows for distances).
+  bool Build(const std::uint8_t* lengths, int n, bool mayBeIncomplete) {
+    std::fill(std::begin(Count), std::end(Count), 0);
+    for (int s = 0; s < n; ++s) ++Count[lengths[s]];
+    Count[0] = 0;
+    int left = 1, longest = 0;
+    for (int len = 1; len <= kMaxCodeBits; ++len) {
+      left = 2 * left - Count[len];
+      if (left < 0) return false;
+      if (Count[len]) longest = len;
+    }
+    if (left > 0 && !(mayBeIncomplete && longest <= 1)) return false;
+    std::uint16_t next[kMaxCodeBits + 2] = {};
+    for (int len = 1; len <= kMaxCodeBits; ++len) next[len + 1] = static_cast<std::uint16_t>(next[len] + Count[len]);
+    for (int s = 0; s < n; ++s)
+      if (lengths[s]) Symbols[next[lengths[s]]++] = static_cast<std::uint16_t>(s);
+    // The bit stream sends a code's first bit lowest, so each short code fills every table slot
+    // whose low bits are the code reversed.
+    std::fill(std::begin(Fast), std::end(Fast), 0);
+    unsigned code = 0;
+    int index = 0;
+    for (int len = 1; len <= kFastBits; ++len, code <<= 1)
+      for (int k = 0; k < Count[len]; ++k, ++code, ++index) {
+        unsigned reversed = 0;
+        for (int b = 0; b < len; ++b) reversed |= ((code >> b) & 1u) << (len - 1 - b);
+        for (unsigned slot = reversed; slot < (1u << kFastBits); slot += 1u << len)
+          Fast[slot] = static_cast<std::uint16_t>(Symbols[index] << 4 | len);
+      }
+    return true;
+  }
+};
+
+// The input as a stream of bits, first bit lowest. Past the input's end it reads zero bytes and
+// counts them, so that using any of them is seen as input cut short.
+struct TBitReader {
+  const std::uint8_t* In;
+  const std::uint8_t* End;
+  std::uint64_t Bits = 0;  // Count bits are valid; bits above them repeat input not yet counted
+  int Count = 0;
+  std::size_t Padding = 0;  // zero bytes read past the end
+
+  // At least 56 bits in the buffer: enough for a length and a distance with their extra bits.
+  void Refill() {
+    if (End - In >= 8) {
+      std::uint64_t word;
+      if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&word, In, 8);
+      } else {
+        word = 0;
+        for (int i = 7; i >= 0; --i) word = word << 8 | In[i];
+      }
+      Bits |= word << Count;
+      In += (63 - Count) >> 3;
+      Count |= 56;
+      return;
+    }
+    while (Count <= 56) {
+      std::uint64_t byte = 0;
+      if (In < End)
+        byte = *In++;
+      else
+        ++Padding;
+      Bits |= byte << Count;
+      Count += 8;
+    }
+  }
+  // Whether bits past the input's end have been used.
+  bool Overrun() const { return Padding * 8 > static_cast<std::size_t>(Count); }
+  std::uint32_t Take(int n) {
+    const auto value = static_cast<std::uint32_t>(Bits & ((std::uint64_t{1} << n) - 1));
+    Bits >>= n;
+    Count -= n;
+    return value;
+  }
+  // The input bytes not used yet (whole bytes still in the buffer included).
+  std::size_t LeftIn() const {
+    const std::size_t buffered = static_cast<std::size_t>(Count) / 8;
+    return static_cast<std::size_t>(End - In) + (buffered > Padding ? buffered - Padding : 0);
+  }
+
+  // The next symbol of the code, or -1 for bits that are no code of it. Needs kMaxCodeBits bits in
+  // the buffer.
+  int Decode(const THuffman& h) {
+    const unsigned entry = h.Fast[Bits & ((1u << kFastBits) - 1)];
+    if (entry) {
+      Take(entry & 15);
+      return static_cast<int>(entry >> 4);
+    }
+    int code = 0, first = 0, index = 0;
+    for (int len = 1; len <= kMaxCodeBits; ++len) {
+      code |= static_cast<int>((Bits >> (len - 1)) & 1);
+      const int count = h.Count[len];
+      if (code - first < count) {
+        Take(len);
+        return h.Symbols[index + code - first];
+      }
+      index += count;
+      first = (first + count) << 1;
+      code <<= 1;
+    }
+    return -1;
+  }
+};
+
+constexpr std::uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                           31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                           2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr std::uint16_t kDistanceBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
+                                             33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
+                                             1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr std::uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
+                                             6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+constexpr std::uint8_t kCodeLengthOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+
+constexpr std::uint32_t kAdlerBase = 65521;
+
+class TInflater {
+ public:
+  TInflater(const std::uint8_t* in, std::size_t size, TInflateSink sink, void* context)
+      : FBits{in, in + size}, FSink(sink), FContext(context), FBuffer(kBufferSize) {}
+
+  TInflateOutcome Run() {
+    const TInflateResult result = Stream();
+    return {result, result == TInflateResult::Done ? FBits.LeftIn() : 0};
+  }
+
+ private:
+  TBitReader FBits;
+  TInflateSink FSink;
+  void* FContext;
+  std::vector<std::uint8_t> FBuffer;
+  std::size_t FWritten = 0;  // bytes of the buffer in use
+  std::size_t FHanded = 0;   // of them, those already handed to the sink
+  std::uint32_t FAdlerA = 1, FAdlerB = 0;
+  THuffman FLiterals, FDistances;
+
+  TInflateResult Stream() {
+    FBits.Refill();
+    const std::uint32_t method = FBits.Take(8), flags = FBits.Take(8);
+    if (FBits.Overrun()) return TInflateResult::CutShort;
+    // Deflate with a window of at most 32 KB, a header whose check adds up, no preset dictionary.
+    if ((method & 15) != 8 || (method >> 4) > 7 || (method << 8 | flags) % 31 != 0 || (flags & 0x20))
+      return TInflateResult::Damaged;
+    for (bool last = false; !last;) {
+      FBits.Refill();
+      last = FBits.Take(1) != 0;
+      const std::uint32_t type = FBits.Take(2);
+      if (FBits.Overrun()) return TInflateResult::CutShort;
+      TInflateResult result = TInflateResult::Damaged;
+      if (type == 0) result = Stored();
+      if (type == 1) result = Fixed();
+      if (type == 2) result = Dynamic();
+      if (result != TInflateResult::Done) return result;
+    }
+    Hand();
+    // The trailer, from the next whole byte: the Adler-32 of the output, high byte first.
+    FBits.Take(FBits.Count & 7);
+    std::uint32_t adler = 0;
+    for (int i = 0; i < 4; ++i) {
+      FBits.Refill();
+      adler = adler << 8 | FBits.Take(8);
+    }
+    if (FBits.Overrun()) return TInflateResult::CutShort;
+    return adler == (FAdlerB << 16 | FAdlerA) ? TInflateResult::Done : TInflateResult::Damaged;
+  }
+
+  // Hands the new output to the sink, adding it to the checksum.
+  void Hand() {
+    const std::uint8_t* p = FBuffer.data() + FHanded;
+    const std::size_t n = FWritten - FHanded;
+    std::uint32_t a = FAdlerA, b = FAdlerB;
+    for (std::size_t done = 0; done < n;) {
+      // 5552 bytes is the most that can be summed before the sums could pass 32 bits.
+      const std::size_t end = std::min(n, done + 5552);
+      // Four bytes a step, so that the sums do not wait on each other byte by byte.
+      for (; done + 4 <= end; done += 4) {
+        const std::uint32_t p0 = p[done], p1 = p[done + 1], p2 = p[done + 2], p3 = p[done + 3];
+        b += 4 * a + 4 * p0 + 3 * p1 + 2 * p2 + p3;
+        a += p0 + p1 + p2 + p3;
+      }
+      for (; done < end; ++done) {
+        a += p[done];
+        b += a;
+      }
+      a %= kAdlerBase;
+      b %= kAdlerBase;
+    }
+    FAdlerA = a;
+    FAdlerB = b;
+    FHanded = FWritten;
+    if (n) FSink(FContext, p, n);
+  }
+
+  // Makes room for the longest match after the write position.
+  void Room() {
+    if (FWritten <= kSlideMark) return;
+    Hand();
+    std::memmove(FBuffer.data(), FBuffer.data() + FWritten - kWindow, kWindow);
+    FWritten = FHanded = kWindow;
+  }
+
+  TInflateResult Stored() {
+    FBits.Take(FBits.Count & 7);
+    FBits.Refill();
+    const std::uint32_t length = FBits.Take(16), check = FBits.Take(16);
+    if (FBits.Overrun()) return TInflateResult::CutShort;
+    if (length != (~check & 0xFFFF)) return TInflateResult::Damaged;
+    std::size_t left = length;
+    // Whole bytes already in the bit buffer come first, then the input itself.
+    for (; left && FBits.Count >= 8; --left) {
+      Room();
+      FBuffer[FWritten++] = static_cast<std::uint8_t>(FBits.Take(8));
+    }
+    if (FBits.Overrun()) return TInflateResult::CutShort;
+    if (!left) return TInflateResult::Done;
+    FBits.Bits = 0;  // the buffer is empty; what it held beyond its count is read again from the input
+    while (left) {
+      Room();
+      const std::size_t n = std::min({left, kSlideMark + 1 - FWritten, static_cast<std::size_t>(FBits.End - FBits.In)});
+      if (n == 0) return TInflateResult::CutShort;
+      std::memcpy(FBuffer.data() + FWritten, FBits.In, n);
+      FBits.In += n;
+      FWritten += n;
+      left -= n;
+    }
+    return TInflateResult::Done;
+  }
+
+  TInflateResult Fixed() {
+    std::uint8_t lengths[288];
+    std::fill(lengths, lengths + 144, 8);
+    std::fill(lengths + 144, lengths + 256, 9);
+    std::fill(lengths + 256, lengths + 280, 7);
+    std::fill(lengths + 280, lengths + 288, 8);
+    FLiterals.Build(lengths, 288, false);
+    // 32 distance codes of five bits; the last two are no distance.
+    std::fill(lengths, lengths + 32, 5);
+    FDistances.Build(lengths, 32, false);
+    return Codes();
+  }
+
+  TInflateResult Dynamic() {
+    FBits.Refill();
+    const int literals = static_cast<int>(FBits.Take(5)) + 257, distances = static_cast<int>(FBits.Take(5)) + 1;
+    const int codeLengths = static_cast<int>(FBits.Take(4)) + 4;
+    if (FBits.Overrun()) return TInflateResult::CutShort;
+    if (literals > 286 || distances > 30) return TInflateResult::Damaged;
+    std::uint8_t lengths[286 + 30] = {};
+    for (int i = 0; i < codeLengths; ++i) {
+      FBits.Refill();
+      lengths[kCodeLengthOrder[i]] = static_cast<std::uint8_t>(FBits.Take(3));
+    }
+    if (FBits.Overrun()) return TInflateResult::CutShort;
+    THuffman& lengthCode = FLiterals;  // built again from the lengths read with it
+    if (!lengthCode.Build(lengths, 19, false)) return TInflateResult::Damaged;
+    std::fill(lengths, lengths + 19, 0);
+    for (int index = 0; index < literals + distances;) {
+      FBits.Refill();
+      const int symbol = FBits.Decode(lengthCode);
+      // Bits past the input's end may read as anything: using them is input cut short.
+      if (FBits.Overrun()) return TInflateResult::CutShort;
+      if (symbol < 0) return TInflateResult::Damaged;
+      if (symbol < 16) {
+        lengths[index++] = static_cast<std::uint8_t>(symbol);
+      } else {
+        // 16 repeats the length before 3-6 times, 17 and 18 give 3-10 and 11-138 zeros.
+        if (symbol == 16 && index == 0) return TInflateResult::Damaged;
+        const std::uint8_t length = symbol == 16 ? lengths[index - 1] : 0;
+        const int repeat = symbol == 16   ? 3 + static_cast<int>(FBits.Take(2))
+                           : symbol == 17 ? 3 + static_cast<int>(FBits.Take(3))
+                                          : 11 + static_cast<int>(FBits.Take(7));
+        if (FBits.Overrun()) return TInflateResult::CutShort;
+        if (index + repeat > literals + distances) return TInflateResult::Damaged;
+        std::fill(lengths + index, lengths + index + repeat, length);
+        index += repeat;
+      }
+    }
+    // A block must be able to end.
+    if (lengths[256] == 0) return TInflateResult::Damaged;
+    // As zlib does, a code may be incomplete only when it is a single code of one bit (or none).
+    if (!FLiterals.Build(lengths, literals, true) || !FDistances.Build(lengths + literals, distances, true))
+      return TInflateResult::Damaged;
+    return Codes();
+  }
+
+  // The symbols of one block, up to its end code. The bit reader and the write position are held
+  // in locals: stores into the output may alias any member, which would keep them in memory.
+  TInflateResult Codes() {
+    TBitReader bits = FBits;
+    std::size_t written = FWritten;
+    const auto end = [&](TInflateResult result) {
+      FBits = bits;
+      FWritten = written;
+      return result;
+    };
+    const auto fault = [&] { return end(bits.Overrun() ? TInflateResult::CutShort : TInflateResult::Damaged); };
+    for (;;) {
+      bits.Refill();
+      if (written > kSlideMark) {
+        FWritten = written;
+        Room();
+        written = FWritten;
+      }
+      std::uint8_t* const to = FBuffer.data() + written;
+      const int symbol = bits.Decode(FLiterals);
+      if (symbol < 256) {
+        if (symbol < 0 || bits.Overrun()) return fault();
+        *to = static_cast<std::uint8_t>(symbol);
+        ++written;
+        continue;
+      }
+      if (symbol == 256) return bits.Overrun() ? fault() : end(TInflateResult::Done);
+      if (symbol > 285) return fault();
+      const std::size_t length = kLengthBase[symbol - 257] + bits.Take(kLengthExtra[symbol - 257]);
+      const int code = bits.Decode(FDistances);
+      if (code < 0 || code > 29) return fault();
+      const std::size_t distance = kDistanceBase[code] + bits.Take(kDistanceExtra[code]);
+      // Once the buffer has slid, the kWindow bytes before the write position are all there.
+      if (bits.Overrun() || distance > written) return fault();
+      const std::uint8_t* from = to - distance;
+      if (distance >= 8) {
+        // Eight bytes at a time: each word is read from bytes already written.
+        for (std::size_t i = 0; i < length; i += 8) std::memcpy(to + i, from + i, 8);
+      } else if (distance == 1) {
+        std::memset(to, *from, length);
+      } else {
+        for (std::size_t i = 0; i < length; ++i) to[i] = from[i];
+      }
+      written += length;
+    }
+  }
+};
+
+}  // namespace
+
+TInflateOutcome InflateZlib(const std::uint8_t* in, std::size_t size, TInflateSink sink, void* context) {
+  return TInflater(in, size, sink, context).Run();
+}

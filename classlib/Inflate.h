@@ -1,0 +1,29 @@
+// Decodes a zlib stream: a deflate stream (Huffman codes and back references into the last 32 KB)
+// behind a two-byte header and ahead of an Adler-32 trailer. The program's own decoder, in place of
+// zlib's: it reads the stream in one pass with a 64-bit bit buffer, looks up the first 10 bits of
+// a code in one table, and copies back references eight bytes at a time, which makes the pictures
+// unpack about twice as fast at start. Needs no Windows, so it also builds natively.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+enum class TInflateResult {
+  Done,      // the stream ended and its trailer matched what was decoded
+  CutShort,  // the input ended inside the stream
+  Damaged,   // a bad header, code, length, distance or trailer
+};
+
+struct TInflateOutcome {
+  TInflateResult Result;
+  std::size_t LeftIn;  // with Done: input bytes after the stream's trailer
+};
+
+// Receives the decoded bytes in order, a piece at a time (up to 32 KB). It may throw to stop the
+// decoding; the exception passes through InflateZlib, which holds nothing that leaks.
+using TInflateSink = void (*)(void* context, const std::uint8_t* bytes, std::size_t count);
+
+// Decodes the zlib stream at the start of `in`, handing every decoded byte to the sink. Never reads
+// outside `in` or writes outside its own 64 KB buffer, whatever the input holds. Bytes may have
+// been handed over before a fault is found (a damaged trailer is found only at the end).
+TInflateOutcome InflateZlib(const std::uint8_t* in, std::size_t size, TInflateSink sink, void* context);
