@@ -329,6 +329,10 @@ void TWinControl::WndProc(TMessage& m) {
         m.Result = changed ? changed : TRUE;
       }
       return;
+    case WM_DISPLAYCHANGE:
+      // The screen's colour depth may have changed with its mode.
+      PaletteDevice().DisplayChanged();
+      break;
     case WM_PALETTECHANGED: {
       const auto changer = reinterpret_cast<HWND>(m.WParam);
       if (!OwnPaletteShown() || changer == FHandle || IsChild(FHandle, changer)) break;

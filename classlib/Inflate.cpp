@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 namespace {
 
@@ -146,7 +146,7 @@ constexpr std::uint32_t kAdlerBase = 65521;
 class TInflater {
  public:
   TInflater(const std::uint8_t* in, std::size_t size, TInflateSink sink, void* context)
-      : FBits{in, in + size}, FSink(sink), FContext(context), FBuffer(kBufferSize) {}
+      : FBits{in, in + size}, FSink(sink), FContext(context), FBuffer(new std::uint8_t[kBufferSize]) {}
 
   TInflateOutcome Run() {
     const TInflateResult result = Stream();
@@ -157,7 +157,7 @@ class TInflater {
   TBitReader FBits;
   TInflateSink FSink;
   void* FContext;
-  std::vector<std::uint8_t> FBuffer;
+  std::unique_ptr<std::uint8_t[]> FBuffer;
   std::size_t FWritten = 0;  // bytes of the buffer in use
   std::size_t FHanded = 0;   // of them, those already handed to the sink
   std::uint32_t FAdlerA = 1, FAdlerB = 0;
@@ -195,7 +195,7 @@ class TInflater {
 
   // Hands the new output to the sink, adding it to the checksum.
   void Hand() {
-    const std::uint8_t* p = FBuffer.data() + FHanded;
+    const std::uint8_t* p = FBuffer.get() + FHanded;
     const std::size_t n = FWritten - FHanded;
     std::uint32_t a = FAdlerA, b = FAdlerB;
     for (std::size_t done = 0; done < n;) {
@@ -224,7 +224,7 @@ class TInflater {
   void Room() {
     if (FWritten <= kSlideMark) return;
     Hand();
-    std::memmove(FBuffer.data(), FBuffer.data() + FWritten - kWindow, kWindow);
+    std::memmove(FBuffer.get(), FBuffer.get() + FWritten - kWindow, kWindow);
     FWritten = FHanded = kWindow;
   }
 
@@ -247,7 +247,7 @@ class TInflater {
       Room();
       const std::size_t n = std::min({left, kSlideMark + 1 - FWritten, static_cast<std::size_t>(FBits.End - FBits.In)});
       if (n == 0) return TInflateResult::CutShort;
-      std::memcpy(FBuffer.data() + FWritten, FBits.In, n);
+      std::memcpy(FBuffer.get() + FWritten, FBits.In, n);
       FBits.In += n;
       FWritten += n;
       left -= n;
@@ -330,7 +330,7 @@ class TInflater {
         Room();
         written = FWritten;
       }
-      std::uint8_t* const to = FBuffer.data() + written;
+      std::uint8_t* const to = FBuffer.get() + written;
       const int symbol = bits.Decode(FLiterals);
       if (symbol < 256) {
         if (symbol < 0 || bits.Overrun()) return fault();

@@ -5,8 +5,15 @@
 #include "GdiScopes.h"
 
 bool TPaletteDevice::PaletteBased() {
+  if (!FKnown) FKnown = AskScreen(FPaletteBased);
+  return FKnown && FPaletteBased;
+}
+
+bool TPaletteDevice::AskScreen(bool& paletteBased) {
   const TWindowDC screen(nullptr);
-  return screen.Handle() && (GetDeviceCaps(screen.Handle(), RASTERCAPS) & RC_PALETTE) != 0;
+  if (!screen.Handle()) return false;
+  paletteBased = (GetDeviceCaps(screen.Handle(), RASTERCAPS) & RC_PALETTE) != 0;
+  return true;
 }
 
 HPALETTE TPaletteDevice::Select(HDC dc, HPALETTE palette, bool background) {

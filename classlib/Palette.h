@@ -20,12 +20,24 @@
 class TPaletteDevice {
 public:
   virtual ~TPaletteDevice() = default;
-  // Whether the screen shows colours through a palette: its RASTERCAPS has RC_PALETTE.
+  // Whether the screen shows colours through a palette: its RASTERCAPS has RC_PALETTE. Asked of
+  // the screen once (every picture loaded asks) and kept until the display changes.
   virtual bool PaletteBased();
+  // The display's mode has changed (WM_DISPLAYCHANGE, which every top-level window receives): the
+  // next PaletteBased asks the screen again.
+  void DisplayChanged() { FKnown = false; }
   // SelectPalette: the palette the DC had before.
   virtual HPALETTE Select(HDC dc, HPALETTE palette, bool background);
   // RealizePalette: how many entries of the system palette changed.
   virtual unsigned Realize(HDC dc);
+
+protected:
+  // Asks the screen through a screen DC; false when no DC can be had (nothing is kept then).
+  virtual bool AskScreen(bool& paletteBased);
+
+private:
+  bool FKnown = false;
+  bool FPaletteBased = false;
 };
 
 // The device in use: the system's unless a test has put another in its place.

@@ -185,3 +185,51 @@ TEST_F(PaletteWindow, PaintsTheConvertedPicturesIntoAMemoryDCOfThePalette) {
   DeleteDC(dc);
   DeleteObject(section);
 }
+
+namespace {
+
+// The system's device with the screen's answer set by the test, counting each time it is asked.
+class TAskedScreen : public TPaletteDevice {
+public:
+  TAskedScreen() { SetPaletteDevice(this); }
+  ~TAskedScreen() override { SetPaletteDevice(nullptr); }
+  TAskedScreen(const TAskedScreen&) = delete;
+  TAskedScreen& operator=(const TAskedScreen&) = delete;
+  int Asked = 0;
+  bool HasDC = true;
+  bool Answer = false;
+
+protected:
+  bool AskScreen(bool& paletteBased) override {
+    ++Asked;
+    paletteBased = Answer;
+    return HasDC;
+  }
+};
+
+}  // namespace
+
+TEST(PaletteDevice, AsksTheScreenOnceUntilTheDisplayChanges) {
+  TAskedScreen screen;
+  // Six pictures load, each asking whether to load for a palette: the screen is asked once.
+  const std::unique_ptr<TStartForm> form = LoadLauncherWindow();
+  EXPECT_EQ(screen.Asked, 1);
+  EXPECT_EQ(form->BackgroundImage->Picture()->BitCount(), 24);
+  // A new mode shows only after the window hears of it.
+  screen.Answer = true;
+  EXPECT_FALSE(PaletteDevice().PaletteBased());
+  SendMessageA(form->Handle(), WM_DISPLAYCHANGE, 8, MAKELPARAM(640, 480));
+  EXPECT_TRUE(PaletteDevice().PaletteBased());
+  EXPECT_TRUE(PaletteDevice().PaletteBased());
+  EXPECT_EQ(screen.Asked, 2);
+}
+
+TEST(PaletteDevice, KeepsNoAnswerWithoutAScreenDC) {
+  TAskedScreen screen;
+  screen.HasDC = false;
+  screen.Answer = true;
+  EXPECT_FALSE(PaletteDevice().PaletteBased());
+  screen.HasDC = true;
+  EXPECT_TRUE(PaletteDevice().PaletteBased());
+  EXPECT_EQ(screen.Asked, 2);
+}
