@@ -58,6 +58,9 @@ struct THuffman {
   }
 };
 
+// Kept inline when optimising for size too: these run once or more for every symbol decoded.
+#define INFLATE_HOT [[gnu::always_inline]] inline
+
 // The input as a stream of bits, first bit lowest. Past the input's end it reads zero bytes and
 // counts them, so that using any of them is seen as input cut short.
 struct TBitReader {
@@ -68,7 +71,7 @@ struct TBitReader {
   std::size_t Padding = 0;  // zero bytes read past the end
 
   // At least 56 bits in the buffer: enough for a length and a distance with their extra bits.
-  void Refill() {
+  INFLATE_HOT void Refill() {
     if (End - In >= 8) {
       std::uint64_t word;
       if constexpr (std::endian::native == std::endian::little) {
@@ -93,8 +96,8 @@ struct TBitReader {
     }
   }
   // Whether bits past the input's end have been used.
-  bool Overrun() const { return Padding * 8 > static_cast<std::size_t>(Count); }
-  std::uint32_t Take(int n) {
+  INFLATE_HOT bool Overrun() const { return Padding * 8 > static_cast<std::size_t>(Count); }
+  INFLATE_HOT std::uint32_t Take(int n) {
     const auto value = static_cast<std::uint32_t>(Bits & ((std::uint64_t{1} << n) - 1));
     Bits >>= n;
     Count -= n;
@@ -108,7 +111,7 @@ struct TBitReader {
 
   // The next symbol of the code, or -1 for bits that are no code of it. Needs kMaxCodeBits bits in
   // the buffer.
-  int Decode(const THuffman& h) {
+  INFLATE_HOT int Decode(const THuffman& h) {
     const unsigned entry = h.Fast[Bits & ((1u << kFastBits) - 1)];
     if (entry) {
       Take(entry & 15);

@@ -16,40 +16,54 @@ constexpr int kFilterCount = 5;
 
 [[noreturn]] void Bad(const std::string& what) { throw EReadError("Bad packed picture: " + what); }
 
-// Undoes one row's filter in place; `prior` is the row before it, already restored (or null).
-// Unpacking a 600 x 450 picture runs this over 810,000 bytes at every start, so the edges (first
-// pixel, first row) have loops of their own and the Paeth choice is written without jumps.
-void Unfilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* prior, std::size_t n, std::size_t d) {
-  const std::size_t head = std::min(d, n);
-  if (!prior && filter >= 2) {
-    // No row above: up adds nothing, average halves the left byte, Paeth is sub.
-    if (filter == 2) return;
-    if (filter == 3) {
-      for (std::size_t i = d; i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + (row[i - d] >> 1));
+// Undoes a row's filter for its bytes [from, to), as they arrive: `in` holds their filtered
+// values (in[0] for row[from]), the row's bytes before `from` are finished, and `prior` is the row
+// before, finished (or null for the first row). Unpacking a 600 x 450 picture runs this over
+// 810,000 bytes at every start, so the edges (the first pixel of a row, the first row) have loops
+// of their own, up adds a machine word at a time, and the Paeth choice is written without jumps.
+void UnfilterPart(std::uint8_t filter, const std::uint8_t* in, std::uint8_t* row, const std::uint8_t* prior,
+                  std::size_t from, std::size_t to, std::size_t d) {
+  // No row above: up adds nothing, Paeth is sub, average halves the left byte alone.
+  if (!prior && (filter == 2 || filter == 4)) filter = filter == 2 ? 0 : 1;
+  // [from, head) are bytes of the first pixel: no left neighbour.
+  const std::size_t head = std::min(std::max(from, d), to);
+  std::size_t i = from;
+  switch (filter) {
+    case 0:
+      std::memcpy(row + from, in, to - from);
+      return;
+    case 1:
+      for (; i < head; ++i) row[i] = in[i - from];
+      for (; i < to; ++i) row[i] = static_cast<std::uint8_t>(in[i - from] + row[i - d]);
+      return;
+    case 2: {
+      // Each byte of a word added on its own: the low seven bits of each add without reaching
+      // the next byte, and the top bit of each is the sum's without its carry.
+      using TWord = std::size_t;
+      constexpr TWord kLow7 = ~TWord{0} / 255 * 0x7F, kTop = ~TWord{0} / 255 * 0x80;
+      for (; i + sizeof(TWord) <= to; i += sizeof(TWord)) {
+        TWord a, b;
+        std::memcpy(&a, in + (i - from), sizeof a);
+        std::memcpy(&b, prior + i, sizeof b);
+        const TWord sum = ((a & kLow7) + (b & kLow7)) ^ ((a ^ b) & kTop);
+        std::memcpy(row + i, &sum, sizeof sum);
+      }
+      for (; i < to; ++i) row[i] = static_cast<std::uint8_t>(in[i - from] + prior[i]);
       return;
     }
-    filter = 1;
-  }
-  switch (filter) {
-    case 0: return;
-    case 1:
-      for (std::size_t i = d; i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + row[i - d]);
-      return;
-    case 2:
-      for (std::size_t i = 0; i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + prior[i]);
-      return;
     case 3:
-      for (std::size_t i = 0; i < head; ++i) row[i] = static_cast<std::uint8_t>(row[i] + (prior[i] >> 1));
-      for (std::size_t i = d; i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + ((row[i - d] + prior[i]) >> 1));
+      for (; i < head; ++i) row[i] = static_cast<std::uint8_t>(in[i - from] + (prior ? prior[i] >> 1 : 0));
+      for (; i < to; ++i)
+        row[i] = static_cast<std::uint8_t>(in[i - from] + ((row[i - d] + (prior ? prior[i] : 0)) >> 1));
       return;
     case 4:
       // With no left neighbour Paeth predicts the byte above.
-      for (std::size_t i = 0; i < head; ++i) row[i] = static_cast<std::uint8_t>(row[i] + prior[i]);
-      for (std::size_t i = d; i < n; ++i) {
+      for (; i < head; ++i) row[i] = static_cast<std::uint8_t>(in[i - from] + prior[i]);
+      for (; i < to; ++i) {
         const int a = row[i - d], b = prior[i], c = prior[i - d];
         const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
         const int bc = pb <= pc ? b : c;
-        row[i] = static_cast<std::uint8_t>(row[i] + (pa <= pb && pa <= pc ? a : bc));
+        row[i] = static_cast<std::uint8_t>(in[i - from] + (pa <= pb && pa <= pc ? a : bc));
       }
       return;
   }
@@ -96,11 +110,12 @@ TPackedPicture ReadPackedPicture(const std::uint8_t* data, std::size_t size) {
 namespace {
 
 // The rows' receiver while the stream inflates: first the filter bytes (one a row) into `filters`,
-// checked as soon as they are all there, then each row r into rowOut(r) (Stride bytes), calling
-// rowDone(r) as soon as the row is complete. Throws EReadError for bytes beyond the rows.
+// checked as soon as they are all there, then each row r into rowOut(r) (Stride bytes), its filter
+// undone as its bytes arrive against rowOut(r - 1), calling rowDone(r) as soon as the row is
+// complete. Throws EReadError for bytes beyond the rows.
 template <class TRowOut, class TRowDone>
 struct TStreamReceiver {
-  std::size_t Count, Stride;
+  std::size_t Count, Stride, Distance;
   std::uint8_t* Filters;
   TRowOut& RowOut;
   TRowDone& RowDone;
@@ -124,7 +139,8 @@ struct TStreamReceiver {
       const std::size_t r = (at - count) / stride, offset = (at - count) % stride;
       if (r >= count) Bad("more data than the picture holds");
       const std::size_t k = std::min(n, stride - offset);
-      std::memcpy(self->RowOut(r) + offset, bytes, k);
+      UnfilterPart(self->Filters[r], bytes, self->RowOut(r), r ? self->RowOut(r - 1) : nullptr, offset, offset + k,
+                   self->Distance);
       at += k, bytes += k, n -= k;
       if (offset + k == stride) self->RowDone(r);
     }
@@ -137,7 +153,7 @@ struct TStreamReceiver {
 template <class TRowOut, class TRowDone>
 void InflateStream(const TPackedPicture& picture, std::uint8_t* filters, TRowOut rowOut, TRowDone rowDone) {
   const std::size_t count = static_cast<std::size_t>(picture.Info.Height), stride = picture.Info.Stride;
-  TStreamReceiver<TRowOut, TRowDone> receiver{count, stride, filters, rowOut, rowDone};
+  TStreamReceiver<TRowOut, TRowDone> receiver{count, stride, picture.Distance, filters, rowOut, rowDone};
   const TInflateOutcome outcome =
       InflateZlib(picture.Stream, picture.StreamSize, TStreamReceiver<TRowOut, TRowDone>::Receive, &receiver);
   if (outcome.Result == TInflateResult::CutShort) Bad("data cut short");
@@ -152,16 +168,13 @@ void InflateStream(const TPackedPicture& picture, std::uint8_t* filters, TRowOut
 void InflatePackedRows(const TPackedPicture& picture, std::uint8_t* rows, TPackedRowSink sink, void* context) {
   const std::size_t count = static_cast<std::size_t>(picture.Info.Height), stride = picture.Info.Stride;
   // The stream holds one filter byte a row (at most kMaxBmpSide of them), then the rows. The rows
-  // inflate straight into their place; only the filter bytes need a buffer of their own. As each
-  // row arrives, its filter is undone against the row before (already finished), and it is handed
-  // over.
+  // go straight into their place, their filters undone on the way against the row before (already
+  // finished); only the filter bytes need a buffer of their own. Each finished row is handed over.
   std::vector<std::uint8_t> filters(count);
   InflateStream(
       picture, filters.data(), [rows, stride](std::size_t r) { return rows + r * stride; },
       [&](std::size_t r) {
-        std::uint8_t* row = rows + r * stride;
-        Unfilter(filters[r], row, r ? row - stride : nullptr, stride, picture.Distance);
-        if (sink) sink(context, r, row);
+        if (sink) sink(context, r, rows + r * stride);
       });
 }
 
@@ -170,10 +183,7 @@ void StreamPackedRows(const TPackedPicture& picture, TPackedRowSink sink, void* 
   // Two rows: the one being inflated and the one before it, which its filter is undone against.
   std::vector<std::uint8_t> rows(2 * stride), filters(count);
   auto slot = [&rows, stride](std::size_t r) { return rows.data() + (r & 1) * stride; };
-  InflateStream(picture, filters.data(), slot, [&](std::size_t r) {
-    Unfilter(filters[r], slot(r), r ? slot(r - 1) : nullptr, stride, picture.Distance);
-    sink(context, r, slot(r));
-  });
+  InflateStream(picture, filters.data(), slot, [&](std::size_t r) { sink(context, r, slot(r)); });
 }
 
 void UnpackBmp(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out) {

@@ -6,6 +6,7 @@
 
 #include <zlib.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -258,4 +259,26 @@ TEST(PackedBmp, AverageAndPaethRowsUnpackToo) {
   // Paeth: the byte above with no left neighbour; then the neighbour nearest to left + up - upper left.
   EXPECT_EQ(rows[32 + 0], 9 + 13);
   EXPECT_EQ(rows[32 + 3], 9 + 22);  // left 22, up 20, upper left 13: left is nearest to 29
+}
+
+TEST(PackedBmp, EveryFilterIsUndoneOnRowsThatArriveInPieces) {
+  // Rows of 15,000 bytes reach the unpacking in pieces cut wherever the decoder hands its output
+  // over, so each filter is undone from the middle of a row too. Row r has filter r % 5, applied
+  // here as PNG defines it.
+  const auto bmp = MakeBmp(5000, 10, 24);
+  const std::size_t stride = 15000, d = 3;
+  std::vector<std::uint8_t> stream;
+  for (std::uint8_t r = 0; r < 10; ++r) stream.push_back(r % 5);
+  for (std::size_t r = 0; r < 10; ++r) {
+    const std::uint8_t* row = bmp.data() + 54 + r * stride;
+    const std::uint8_t* prior = r ? row - stride : nullptr;
+    for (std::size_t i = 0; i < stride; ++i) {
+      const int left = i >= d ? row[i - d] : 0, up = prior ? prior[i] : 0, corner = i >= d && prior ? prior[i - d] : 0;
+      const int p = left + up - corner, pa = std::abs(p - left), pb = std::abs(p - up), pc = std::abs(p - corner);
+      const int paeth = pa <= pb && pa <= pc ? left : pb <= pc ? up : corner;
+      const int predicted[5] = {0, left, up, (left + up) / 2, paeth};
+      stream.push_back(static_cast<std::uint8_t>(row[i] - predicted[r % 5]));
+    }
+  }
+  EXPECT_EQ(Unpack(HandPacked(bmp, stream)), bmp);
 }
