@@ -4,13 +4,10 @@
 # Debian's package gcc-12-source carries (the sources of the very compiler package in use: the test
 # runtime.same_as_debian compiles them again with the compiler's own -march and compares the objects
 # with the members of Debian's archives, byte for byte):
-# - zlib (the copy in GCC's sources), built with the project's flags, in place of libz-mingw-w64's
-#   libz.a: target `zlib_i486`, for the tests that pack pictures (the program itself unpacks them
-#   with its own decoder, classlib/Inflate.cpp);
 # - libsupc++ (the C++ language support: exceptions, type_info, new and delete) and the two members
 #   of libstdc++ that the program uses beside it (tree.cc, atomicity.cc);
 # - libgcc's DWARF unwinder and its emulated thread-local storage (libgcc_eh.a).
-# The last two are copies of Debian's libstdc++.a and libgcc_eh.a with those members replaced, in
+# Both are copies of Debian's libstdc++.a and libgcc_eh.a with those members replaced, in
 # RUNTIME_I486_DIR: a program that links with -L there gets them in place of the toolchain's.
 # Everything lands in the build folder and is built once; nothing is rebuilt while its inputs stay.
 file(GLOB gcc_tarball /usr/src/gcc-12/gcc-12.*.tar.xz)
@@ -24,7 +21,6 @@ set(GCC_SOURCE_DIR ${CMAKE_BINARY_DIR}/gcc-source)
 set(RUNTIME_I486_DIR ${CMAKE_BINARY_DIR}/runtime-i486)
 
 # The sources, by their place in the tarball.
-set(zlib_names adler32 compress crc32 deflate infback inffast inflate inftrees trees uncompr zutil)
 set(supcxx_names array_type_info atexit_arm atexit_thread bad_alloc bad_array_length bad_array_new bad_cast
     bad_typeid class_type_info del_op del_opa del_opant del_opnt del_ops del_opsa del_opv del_opva del_opvant
     del_opvnt del_opvs del_opvsa dyncast eh_alloc eh_arm eh_aux_runtime eh_call eh_catch eh_exception eh_globals
@@ -37,9 +33,6 @@ set(gcc_headers gcc/tsystem.h gcc/coretypes.h gcc/defaults.h include/dwarf2.h in
     include/filenames.h include/hashtab.h include/ansidecl.h)
 set(extracted gcc/DATESTAMP libstdc++-v3/src/c++98/tree.cc
     libstdc++-v3/config/cpu/generic/atomicity_builtins/atomicity.h ${gcc_headers})
-foreach(name ${zlib_names})
-  list(APPEND extracted zlib/${name}.c)
-endforeach()
 foreach(name ${supcxx_names})
   list(APPEND extracted libstdc++-v3/libsupc++/${name}.cc)
 endforeach()
@@ -51,7 +44,7 @@ list(TRANSFORM extracted PREPEND ${GCC_SOURCE_DIR}/ OUTPUT_VARIABLE extracted_pa
 add_custom_command(OUTPUT ${extracted_paths}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${GCC_SOURCE_DIR}
   COMMAND tar -xJf ${gcc_tarball} -C ${GCC_SOURCE_DIR} --strip-components=1 --touch
-          ${gcc_top}/zlib ${gcc_top}/libstdc++-v3/libsupc++ ${gcc_top}/libgcc
+          ${gcc_top}/libstdc++-v3/libsupc++ ${gcc_top}/libgcc
           ${gcc_top}/libstdc++-v3/src/c++98/tree.cc
           ${gcc_top}/libstdc++-v3/config/cpu/generic/atomicity_builtins/atomicity.h
           ${gcc_top}/gcc/DATESTAMP
@@ -59,13 +52,7 @@ add_custom_command(OUTPUT ${extracted_paths}
           ${gcc_top}/include/dwarf2.h ${gcc_top}/include/dwarf2.def ${gcc_top}/include/filenames.h
           ${gcc_top}/include/hashtab.h ${gcc_top}/include/ansidecl.h
   DEPENDS ${gcc_tarball}
-  COMMENT "Unpacking zlib, libsupc++ and libgcc from ${tarball_name}")
-
-# zlib, with the project's flags.
-list(TRANSFORM zlib_names PREPEND ${GCC_SOURCE_DIR}/zlib/ OUTPUT_VARIABLE zlib_sources)
-list(TRANSFORM zlib_sources APPEND .c)
-add_library(zlib_i486 STATIC ${zlib_sources})
-target_include_directories(zlib_i486 PUBLIC ${GCC_SOURCE_DIR}/zlib)
+  COMMENT "Unpacking libsupc++ and libgcc from ${tarball_name}")
 
 # The configuration headers that libgcc's build would generate, reduced to what the unwinder reads.
 set(unwinder_config ${RUNTIME_I486_DIR}/config)

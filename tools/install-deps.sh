@@ -7,8 +7,8 @@ packages=(
   cmake ninja-build make
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix   # cross compilers (posix threads model)
   g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32     # the builds of the program (no winpthread)
-  gcc-12-source                                           # zlib and the C++ runtime, rebuilt for the 486
-  libz-mingw-w64-dev                                      # zlib for the pictures stored compressed
+  gcc-12-source                                           # the C++ runtime, rebuilt for the 486
+  libz-mingw-w64-dev                                      # zlib for packing pictures in the tests
   g++ zlib1g-dev                                          # the picture packer, run by the build
   googletest                                              # sources, built with the cross compiler
   wine wine64                                             # runs the x86_64 build and its tests
