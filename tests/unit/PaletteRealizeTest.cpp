@@ -189,12 +189,8 @@ TEST_F(PaletteWindow, PaintsTheConvertedPicturesIntoAMemoryDCOfThePalette) {
 namespace {
 
 // The system's device with the screen's answer set by the test, counting each time it is asked.
-class TAskedScreen : public TPaletteDevice {
+class TAskedScreen : public TInstalledPaletteDevice {
 public:
-  TAskedScreen() { SetPaletteDevice(this); }
-  ~TAskedScreen() override { SetPaletteDevice(nullptr); }
-  TAskedScreen(const TAskedScreen&) = delete;
-  TAskedScreen& operator=(const TAskedScreen&) = delete;
   int Asked = 0;
   bool HasDC = true;
   bool Answer = false;

@@ -203,16 +203,21 @@ T* NewChildButton(TForm* host) {
   return button;
 }
 
+// A palette device that the class library uses in place of the system's while it lives.
+class TInstalledPaletteDevice : public TPaletteDevice {
+public:
+  TInstalledPaletteDevice() { SetPaletteDevice(this); }
+  ~TInstalledPaletteDevice() override { SetPaletteDevice(nullptr); }
+  TInstalledPaletteDevice(const TInstalledPaletteDevice&) = delete;
+  TInstalledPaletteDevice& operator=(const TInstalledPaletteDevice&) = delete;
+};
+
 // While it lives, the screen is palette-based for the class library (the one switch that makes it
 // so, SetPaletteDevice), and the library's palette calls are recorded, each still made on the
 // system. A realisation answers RealizeChanges as the count of changed entries: a test decides what
 // the system palette does, as Wine on a screen of full colour changes nothing.
-class TPaletteScreen : public TPaletteDevice {
+class TPaletteScreen : public TInstalledPaletteDevice {
 public:
-  TPaletteScreen() { SetPaletteDevice(this); }
-  ~TPaletteScreen() override { SetPaletteDevice(nullptr); }
-  TPaletteScreen(const TPaletteScreen&) = delete;
-  TPaletteScreen& operator=(const TPaletteScreen&) = delete;
 
   // A palette selected for drawing and realised: the window of the DC (nullptr for a memory DC),
   // the palette, and whether it was selected as a background palette.
