@@ -78,7 +78,9 @@ void TForm::Load(const TLayoutSource& source) {
       throw EReadError("Component " + m.Name + " is a " + c->ClassName() + ", not a " + m.Class->Name);
     m.Bind(c);
   }
-  HandleNeeded();
+  // The creation handler runs before the window is made, so that bounds it sets (a centring) are
+  // where the window is created: no window is made at the stored place and then moved. A handler
+  // that asks for the handle makes the window then, and its bounds move it as they would anyway.
   if (FOnCreate) {
     try {
       FOnCreate(this);
@@ -86,6 +88,7 @@ void TForm::Load(const TLayoutSource& source) {
       HandleError(e);
     }
   }
+  HandleNeeded();
 }
 
 void TForm::ReadChildren(TWinControl& parent, const TLayoutObject& object, const std::string& path) {

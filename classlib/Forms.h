@@ -44,8 +44,9 @@ public:
   explicit TForm(TComponent* owner);
   ~TForm() override;
 
-  // Reads the stored layout (by default the resource named after the class), creates the
-  // window hidden, then raises OnCreate; an error escaping OnCreate goes to the error box.
+  // Reads the stored layout (by default the resource named after the class), raises OnCreate,
+  // then creates the window hidden, where OnCreate left its bounds; an error escaping OnCreate
+  // goes to the error box, and the window is made all the same.
   void Load();
   void Load(const TLayoutSource& source);
 

@@ -32,7 +32,7 @@ void TStartForm::FormCreate(TObject*) {
   const int width = Width(), height = Height();
   const TWindowOrigin origin =
       CentredOrigin(Screen.Width(), Screen.Height(), width, height);
-  SetWindowPos(Handle(), nullptr, origin.Left, origin.Top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetBounds(origin.Left, origin.Top, width, height);
 }
 
 // The background picture covers the whole client area, so the window never erases: answering

@@ -6,6 +6,8 @@
 #include "CaseName.h"
 #include "ReadError.h"
 
+#include <windows.h>
+
 #include <string>
 
 #include "Forms.h"
@@ -20,15 +22,22 @@ public:
   PUBLISHED_COMPONENT(TMediaPlayer, Player);
   PUBLISHED_COMPONENT(THighlightButton, Button);
   PUBLISHED_HANDLER(ButtonClick);
+  PUBLISHED_HANDLER(FormCreate);
   PUBLISHED_CLOSE_HANDLER(FormClose);
   int Clicks = 0;
   int Closes = 0;
+  bool WindowAtCreate = true;
 
   CLASS_INFO(TPropertyForm);
 };
 DESCRIBE_CLASS(TPropertyForm, TForm, Refused);
 
 void TPropertyForm::ButtonClick(TObject*) { ++Clicks; }
+// Sets the form's bounds, as the launcher's creation handler centres its window.
+void TPropertyForm::FormCreate(TObject*) {
+  WindowAtCreate = HandleAllocated();
+  SetBounds(30, 40, 200, 100);
+}
 void TPropertyForm::FormClose(TObject*, TCloseAction& action) {
   ++Closes;
   action = caNone;
@@ -124,6 +133,22 @@ TEST(PublishedMembers, AreBoundByNameAndTheirHandlersCallTheMethods) {
   EXPECT_EQ(form.Clicks, 2);
   form.Close();
   EXPECT_EQ(form.Closes, 1);
+}
+
+// The creation handler runs before the window is made, and the window is made where it put the
+// bounds, so that a centred window is never first made at its stored place and then moved.
+TEST(FormCreation, RunsTheCreationHandlerFirstAndMakesTheWindowAtTheBoundsItSets) {
+  TPropertyForm form(nullptr);
+  form.Load(Layout(kInForm, "OnCreate = FormCreate"));
+  EXPECT_FALSE(form.WindowAtCreate);
+  ASSERT_TRUE(form.HandleAllocated());
+  EXPECT_FALSE(IsWindowVisible(form.Handle()));
+  RECT r;
+  GetWindowRect(form.Handle(), &r);
+  EXPECT_EQ(r.left, 30);
+  EXPECT_EQ(r.top, 40);
+  EXPECT_EQ(r.right - r.left, 200);
+  EXPECT_EQ(r.bottom - r.top, 100);
 }
 
 TEST(PublishedProperties, ReadTheirConstructionValuesAndWriteThroughTheirSetters) {
