@@ -376,6 +376,16 @@ int main(int argc, char** argv) {
   for (int i = 0; i < runs; ++i) floorPicture.push_back(Time([] { TFloorPicture made; }));
   Figure("start.floor.picture", Median(floorPicture) * 1e3, "ms", "(of the floor's: its picture made, alone)");
   Figure("start.ratio", productStart / floorStart, "x", "(launcher / floor, goal <= 1.1)");
+  // The same ratio taken within each pair of starts run back to back, so that a drift of the
+  // system's media drivers from one part of the run to another cancels; with its quartiles, which
+  // show how far single starts scatter.
+  std::vector<double> paired;
+  for (int i = 0; i < runs; ++i) paired.push_back(product[i] / floor[i]);
+  std::sort(paired.begin(), paired.end());
+  char quartiles[96];
+  std::snprintf(quartiles, sizeof quartiles, "(median of each pair's launcher / floor; quartiles %.3f-%.3f)",
+                paired[runs / 4], paired[runs - 1 - runs / 4]);
+  Figure("start.ratio.paired", Median(paired), "x", quartiles);
 
   // The same start with the media devices answering at once (no device present), which leaves the
   // program's own work: the system's wave and CD-audio drivers take their time in the start above.
