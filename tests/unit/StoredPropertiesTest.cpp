@@ -1,6 +1,6 @@
 // Stored properties read into a form of its own: settings that are accepted and ignored (the
-// value must still be well formed), properties declared in one line, and the form's members
-// bound by their names.
+// value must still be well formed), properties declared in one line, the form's members bound by
+// their names, and the creation handler run before the form's window is made.
 #include <gtest/gtest.h>
 
 #include "CaseName.h"

@@ -218,7 +218,6 @@ public:
 // the system palette does, as Wine on a screen of full colour changes nothing.
 class TPaletteScreen : public TInstalledPaletteDevice {
 public:
-
   // A palette selected for drawing and realised: the window of the DC (nullptr for a memory DC),
   // the palette, and whether it was selected as a background palette.
   struct TRealized {
