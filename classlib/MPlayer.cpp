@@ -33,6 +33,8 @@ const char kNotOpen[] = "No MCI device open";
 
 }  // namespace
 
+std::string EMCIDeviceError::LookUpMessage() const { return ErrorText(FCode); }
+
 // The player's own hidden window, to which the device posts MM_MCINOTIFY when a play that asked
 // for a report ends. The report is noted in the player and changes nothing visible. A top-level
 // window that is never shown: Windows 95 and NT 4.0 have no message-only windows. It is made at
@@ -111,7 +113,7 @@ void TMediaPlayer::Open() {
     params.lpstrElementName = FFileName.c_str();
   }
   if (FShareable) flags |= MCI_OPEN_SHAREABLE;
-  if (const TMCIError error = Send(MCI_OPEN, flags, &params)) throw EMCIDeviceError(ErrorText(error));
+  if (const TMCIError error = Send(MCI_OPEN, flags, &params)) throw EMCIDeviceError(error);
   FDeviceID = params.wDeviceID;
   if (FDeviceType == dtCDAudio) {
     // Positions in tracks/minutes/seconds/frames. A device that refuses keeps its own format;

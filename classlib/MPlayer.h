@@ -36,13 +36,6 @@ constexpr std::span<const char* const> ValueNames(const TMPDeviceTypes*) {
 // The last completion report that reached the player's window (nvNone before the first).
 enum TMPNotifyValues : std::uint8_t { nvNone, nvSuccessful, nvSuperseded, nvAborted, nvFailure };
 
-// A media device failed: the player is not open, or the device refused to open.
-class EMCIDeviceError : public Exception {
-public:
-  using Exception::Exception;
-  const char* ClassName() const override { return "EMCIDeviceError"; }
-};
-
 // The parameters of mciSendCommandA without <windows.h>: the device (MCIDEVICEID) and message
 // (UINT) are 32 bits, flags and parameter block are DWORD_PTR (pointer-sized on both targets),
 // the result is the MCI error code (MCIERROR, 0 for success).
@@ -51,6 +44,22 @@ using TMCIParam = std::uintptr_t;
 using TMCIError = unsigned long;
 // How a player sends each of its MCI commands; mciSendCommandA unless told otherwise.
 using TMCICommand = std::function<TMCIError(TMCIDeviceID device, unsigned message, TMCIParam flags, TMCIParam params)>;
+
+// A media device failed: the player is not open, or the device refused to open.
+class EMCIDeviceError : public Exception {
+public:
+  using Exception::Exception;
+  // The device refused with this MCI error code. The message is the system's text for the code,
+  // looked up when it is first read: the launcher drops these errors unread.
+  explicit EMCIDeviceError(TMCIError code) : FCode(code) {}
+  const char* ClassName() const override { return "EMCIDeviceError"; }
+
+protected:
+  std::string LookUpMessage() const override;
+
+private:
+  TMCIError FCode = 0;
+};
 
 class TMediaPlayer : public TControl {
 public:

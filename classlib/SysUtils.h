@@ -8,14 +8,24 @@
 class Exception : public std::exception {
 public:
   explicit Exception(std::string message);
-  const std::string& Message() const { return FMessage; }
-  const char* what() const noexcept override { return FMessage.c_str(); }
+  // The message text. An error made without one looks it up (LookUpMessage) at the first read.
+  const std::string& Message() const;
+  // The message text; empty when the look-up fails for want of memory.
+  const char* what() const noexcept override;
   virtual const char* ClassName() const { return "Exception"; }
   // Address of the code that raised the error.
   const void* ExceptAddr() const { return FAddress; }
 
+protected:
+  // An error whose text is looked up only when someone reads it: most errors of this kind are
+  // caught and dropped unread, and the look-up (a system message table) costs more than the rest
+  // of raising and catching the error.
+  Exception();
+  virtual std::string LookUpMessage() const { return {}; }
+
 private:
-  std::string FMessage;
+  mutable std::string FMessage;
+  mutable bool FToLookUp;  // the text is still to be looked up
   const void* FAddress;
 };
 

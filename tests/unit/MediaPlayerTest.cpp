@@ -7,10 +7,14 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <cstdint>
 #include <memory>
+#include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Forms.h"
 #include "MPlayer.h"
 #include "MediaTestSupport.h"
 #include "TestSupport.h"
@@ -374,5 +378,64 @@ TEST_F(MediaPlayerOnWine, CDAudioWithoutADriveFailsToOpenAndStaysClosed) {
     ADD_FAILURE() << "stopped a closed player";
   } catch (const EMCIDeviceError& e) {
     EXPECT_EQ(e.Message(), "No MCI device open");
+  }
+}
+
+namespace {
+
+// An error whose text is looked up when read, as a device error's is; it counts its look-ups,
+// and the first `failures` of them run out of memory.
+class ELookedUpError : public Exception {
+public:
+  ELookedUpError(int& lookUps, int failures) : FLookUps(lookUps), FFailures(failures) {}
+
+protected:
+  std::string LookUpMessage() const override {
+    if (++FLookUps <= FFailures) throw std::bad_alloc();
+    return "The device is not ready";
+  }
+
+private:
+  int& FLookUps;
+  int FFailures;
+};
+
+// Made here, so that its code address lies in this function.
+__attribute__((noinline)) ELookedUpError RaiseLookedUpError(int& lookUps) { return ELookedUpError(lookUps, 0); }
+
+}  // namespace
+
+// A refused open's error carries the code, and its text is looked up only when someone reads it:
+// the launcher drops these errors unread. Read once, the text stays, through Message, what and
+// the error box's report alike; a look-up that runs out of memory reads as no text and is tried
+// again at the next read.
+TEST(DeviceErrorText, IsLookedUpAtTheFirstReadAndOnlyThen) {
+  int lookUps = 0;
+  std::optional<ELookedUpError> kept;
+  try {
+    throw RaiseLookedUpError(lookUps);
+  } catch (const ELookedUpError& e) {
+    kept.emplace(e);
+  }
+  EXPECT_EQ(lookUps, 0) << "raising and catching looked the text up";
+  const auto address = reinterpret_cast<std::uintptr_t>(kept->ExceptAddr());
+  const auto function = reinterpret_cast<std::uintptr_t>(&RaiseLookedUpError);
+  EXPECT_TRUE(address > function && address < function + 256) << std::hex << address << " is not in " << function;
+  EXPECT_EQ(kept->Message(), "The device is not ready");
+  EXPECT_STREQ(kept->what(), "The device is not ready");
+  EXPECT_NE(LastChanceText(*kept).find("\n\nThe device is not ready."), std::string::npos);
+  EXPECT_EQ(lookUps, 1);
+
+  int failing = 0;
+  const ELookedUpError starved(failing, 1);
+  EXPECT_STREQ(starved.what(), "");
+  EXPECT_EQ(starved.Message(), "The device is not ready");
+  EXPECT_EQ(failing, 2);
+
+  for (const TMCIError code : {TMCIError{MCIERR_FILE_NOT_FOUND}, TMCIError{MCIERR_CUSTOM_DRIVER_BASE + 1}}) {
+    const EMCIDeviceError error(code);
+    const std::string expected = code == MCIERR_FILE_NOT_FOUND ? SystemText(code) : "Unknown error code";
+    EXPECT_STREQ(error.what(), expected.c_str()) << code;
+    EXPECT_EQ(EMCIDeviceError(error).Message(), expected) << code;
   }
 }
