@@ -18,8 +18,8 @@ public:
 
 protected:
   // An error whose text is looked up only when someone reads it: most errors of this kind are
-  // caught and dropped unread, and the look-up (a system message table) costs more than the rest
-  // of raising and catching the error.
+  // caught and dropped unread, and the look-up (a system message table) brings pages of the
+  // system's DLLs into the program's memory (under Wine more than raising and catching does).
   Exception();
   virtual std::string LookUpMessage() const { return {}; }
 
