@@ -14,10 +14,12 @@ constexpr int kMaxCodeBits = 15;
 constexpr std::size_t kWindow = 32768;   // the farthest a back reference reaches
 constexpr std::size_t kMaxMatch = 258;   // the longest back reference
 constexpr std::size_t kCopySlack = 8;    // word copies may write this far past a match's end
-constexpr std::size_t kBufferSize = 65536;
-// Output goes into one buffer; once it passes this mark, what is new goes to the sink and the last
-// kWindow bytes move to the buffer's start, so that a match never wraps.
-constexpr std::size_t kSlideMark = kBufferSize - kMaxMatch - kCopySlack;
+// Output goes round a ring of the window and the word copies' slack: the slack a match writes past
+// its end then lands on bytes older than the window of the next symbol. Before each symbol, the
+// output not yet handed to the sink is at most kHandMark bytes, so that the symbol writes over no
+// byte not handed over.
+constexpr std::size_t kRingSize = kWindow + kCopySlack;
+constexpr std::size_t kHandMark = kRingSize - kMaxMatch - kCopySlack;
 
 // A canonical Huffman code, as deflate builds it from the code length of each symbol.
 struct THuffman {
@@ -149,7 +151,7 @@ constexpr std::uint32_t kAdlerBase = 65521;
 class TInflater {
  public:
   TInflater(const std::uint8_t* in, std::size_t size, TInflateSink sink, void* context)
-      : FBits{in, in + size}, FSink(sink), FContext(context), FBuffer(new std::uint8_t[kBufferSize]) {}
+      : FBits{in, in + size}, FSink(sink), FContext(context), FRing(new std::uint8_t[kRingSize]) {}
 
   TInflateOutcome Run() {
     const TInflateResult result = Stream();
@@ -160,21 +162,23 @@ class TInflater {
   TBitReader FBits;
   TInflateSink FSink;
   void* FContext;
-  std::unique_ptr<std::uint8_t[]> FBuffer;
-  std::size_t FWritten = 0;  // bytes of the buffer in use
-  std::size_t FHanded = 0;   // of them, those already handed to the sink
+  std::unique_ptr<std::uint8_t[]> FRing;
+  std::size_t FAt = 0;       // where the next byte goes in the ring
+  std::size_t FTotal = 0;    // bytes decoded
+  std::size_t FHanded = 0;   // of them, those handed to the sink
+  std::size_t FHandAt = 0;   // where the first byte not handed over lies in the ring
   std::uint32_t FAdlerA = 1, FAdlerB = 0;
   THuffman FLiterals, FDistances;
 
   TInflateResult Stream() {
-    FBits.Refill();
+    Refill();
     const std::uint32_t method = FBits.Take(8), flags = FBits.Take(8);
     if (FBits.Overrun()) return TInflateResult::CutShort;
     // Deflate with a window of at most 32 KB, a header whose check adds up, no preset dictionary.
     if ((method & 15) != 8 || (method >> 4) > 7 || (method << 8 | flags) % 31 != 0 || (flags & 0x20))
       return TInflateResult::Damaged;
     for (bool last = false; !last;) {
-      FBits.Refill();
+      Refill();
       last = FBits.Take(1) != 0;
       const std::uint32_t type = FBits.Take(2);
       if (FBits.Overrun()) return TInflateResult::CutShort;
@@ -189,17 +193,30 @@ class TInflater {
     FBits.Take(FBits.Count & 7);
     std::uint32_t adler = 0;
     for (int i = 0; i < 4; ++i) {
-      FBits.Refill();
+      Refill();
       adler = adler << 8 | FBits.Take(8);
     }
     if (FBits.Overrun()) return TInflateResult::CutShort;
     return adler == (FAdlerB << 16 | FAdlerA) ? TInflateResult::Done : TInflateResult::Damaged;
   }
 
-  // Hands the new output to the sink, adding it to the checksum.
+  // The bit reader's steps for the headers, the trailer and stored bytes, out of line: only the
+  // symbols' loop needs them inline.
+  [[gnu::noinline]] void Refill() { FBits.Refill(); }
+  [[gnu::noinline]] int Decode(const THuffman& h) { return FBits.Decode(h); }
+
+  // Hands the new output to the sink, adding it to the checksum: one piece, or two where it goes
+  // round the ring's end.
   void Hand() {
-    const std::uint8_t* p = FBuffer.get() + FHanded;
-    const std::size_t n = FWritten - FHanded;
+    while (FHanded != FTotal) {
+      const std::size_t n = std::min(FTotal - FHanded, kRingSize - FHandAt);
+      HandPiece(FRing.get() + FHandAt, n);
+      FHanded += n;
+      FHandAt = FHandAt + n == kRingSize ? 0 : FHandAt + n;
+    }
+  }
+
+  void HandPiece(const std::uint8_t* p, std::size_t n) {
     std::uint32_t a = FAdlerA, b = FAdlerB;
     for (std::size_t done = 0; done < n;) {
       // 5552 bytes is the most that can be summed before the sums could pass 32 bits.
@@ -219,41 +236,33 @@ class TInflater {
     }
     FAdlerA = a;
     FAdlerB = b;
-    FHanded = FWritten;
-    if (n) FSink(FContext, p, n);
+    FSink(FContext, p, n);
   }
 
-  // Makes room for the longest match after the write position.
+  // Makes room for the longest match: hands the output over once the mark is passed.
   void Room() {
-    if (FWritten <= kSlideMark) return;
-    Hand();
-    std::memmove(FBuffer.get(), FBuffer.get() + FWritten - kWindow, kWindow);
-    FWritten = FHanded = kWindow;
+    if (FTotal - FHanded > kHandMark) Hand();
+  }
+
+  void Put(std::uint8_t byte) {
+    FRing[FAt] = byte;
+    FAt = FAt + 1 == kRingSize ? 0 : FAt + 1;
+    ++FTotal;
   }
 
   TInflateResult Stored() {
     FBits.Take(FBits.Count & 7);
-    FBits.Refill();
+    Refill();
     const std::uint32_t length = FBits.Take(16), check = FBits.Take(16);
     if (FBits.Overrun()) return TInflateResult::CutShort;
     if (length != (~check & 0xFFFF)) return TInflateResult::Damaged;
-    std::size_t left = length;
-    // Whole bytes already in the bit buffer come first, then the input itself.
-    for (; left && FBits.Count >= 8; --left) {
+    // A byte at a time: stored blocks hold what did not compress, of which pictures have little.
+    for (std::size_t left = length; left; --left) {
       Room();
-      FBuffer[FWritten++] = static_cast<std::uint8_t>(FBits.Take(8));
-    }
-    if (FBits.Overrun()) return TInflateResult::CutShort;
-    if (!left) return TInflateResult::Done;
-    FBits.Bits = 0;  // the buffer is empty; what it held beyond its count is read again from the input
-    while (left) {
-      Room();
-      const std::size_t n = std::min({left, kSlideMark + 1 - FWritten, static_cast<std::size_t>(FBits.End - FBits.In)});
-      if (n == 0) return TInflateResult::CutShort;
-      std::memcpy(FBuffer.get() + FWritten, FBits.In, n);
-      FBits.In += n;
-      FWritten += n;
-      left -= n;
+      Refill();
+      const auto byte = static_cast<std::uint8_t>(FBits.Take(8));
+      if (FBits.Overrun()) return TInflateResult::CutShort;
+      Put(byte);
     }
     return TInflateResult::Done;
   }
@@ -272,14 +281,14 @@ class TInflater {
   }
 
   TInflateResult Dynamic() {
-    FBits.Refill();
+    Refill();
     const int literals = static_cast<int>(FBits.Take(5)) + 257, distances = static_cast<int>(FBits.Take(5)) + 1;
     const int codeLengths = static_cast<int>(FBits.Take(4)) + 4;
     if (FBits.Overrun()) return TInflateResult::CutShort;
     if (literals > 286 || distances > 30) return TInflateResult::Damaged;
     std::uint8_t lengths[286 + 30] = {};
     for (int i = 0; i < codeLengths; ++i) {
-      FBits.Refill();
+      Refill();
       lengths[kCodeLengthOrder[i]] = static_cast<std::uint8_t>(FBits.Take(3));
     }
     if (FBits.Overrun()) return TInflateResult::CutShort;
@@ -287,8 +296,8 @@ class TInflater {
     if (!lengthCode.Build(lengths, 19, false)) return TInflateResult::Damaged;
     std::fill(lengths, lengths + 19, 0);
     for (int index = 0; index < literals + distances;) {
-      FBits.Refill();
-      const int symbol = FBits.Decode(lengthCode);
+      Refill();
+      const int symbol = Decode(lengthCode);
       // Bits past the input's end may read as anything: using them is input cut short.
       if (FBits.Overrun()) return TInflateResult::CutShort;
       if (symbol < 0) return TInflateResult::Damaged;
@@ -319,26 +328,30 @@ class TInflater {
   // in locals: stores into the output may alias any member, which would keep them in memory.
   TInflateResult Codes() {
     TBitReader bits = FBits;
-    std::size_t written = FWritten;
+    std::size_t at = FAt, total = FTotal, handMark = FHanded + kHandMark;
+    std::uint8_t* const ring = FRing.get();
     const auto end = [&](TInflateResult result) {
       FBits = bits;
-      FWritten = written;
+      FAt = at;
+      FTotal = total;
       return result;
     };
     const auto fault = [&] { return end(bits.Overrun() ? TInflateResult::CutShort : TInflateResult::Damaged); };
     for (;;) {
       bits.Refill();
-      if (written > kSlideMark) {
-        FWritten = written;
-        Room();
-        written = FWritten;
+      if (total > handMark) {
+        FAt = at;
+        FTotal = total;
+        Hand();
+        handMark = FHanded + kHandMark;
       }
-      std::uint8_t* const to = FBuffer.get() + written;
+      std::uint8_t* const to = ring + at;
       const int symbol = bits.Decode(FLiterals);
       if (symbol < 256) {
         if (symbol < 0 || bits.Overrun()) return fault();
         *to = static_cast<std::uint8_t>(symbol);
-        ++written;
+        ++total;
+        at = at + 1 == kRingSize ? 0 : at + 1;
         continue;
       }
       if (symbol == 256) return bits.Overrun() ? fault() : end(TInflateResult::Done);
@@ -347,18 +360,31 @@ class TInflater {
       const int code = bits.Decode(FDistances);
       if (code < 0 || code > 29) return fault();
       const std::size_t distance = kDistanceBase[code] + bits.Take(kDistanceExtra[code]);
-      // Once the buffer has slid, the kWindow bytes before the write position are all there.
-      if (bits.Overrun() || distance > written) return fault();
-      const std::uint8_t* from = to - distance;
-      if (distance >= 8) {
-        // Eight bytes at a time: each word is read from bytes already written.
-        for (std::size_t i = 0; i < length; i += 8) std::memcpy(to + i, from + i, 8);
-      } else if (distance == 1) {
-        std::memset(to, *from, length);
-      } else {
-        for (std::size_t i = 0; i < length; ++i) to[i] = from[i];
+      // The ring holds the kWindow bytes before the write position once that many are decoded.
+      if (bits.Overrun() || distance > total) return fault();
+      std::size_t from = at >= distance ? at - distance : at + kRingSize - distance;
+      total += length;
+      if (at + length + kCopySlack <= kRingSize && from + length + kCopySlack <= kRingSize) {
+        // Neither end goes round the ring. A source that lies after the copy in the ring (it went
+        // round) is at least kCopySlack bytes ahead of it: each word is read before it is written.
+        const std::uint8_t* source = ring + from;
+        if (distance >= 8) {
+          // Eight bytes at a time: each word is read from bytes already written.
+          for (std::size_t i = 0; i < length; i += 8) std::memcpy(to + i, source + i, 8);
+        } else if (distance == 1) {
+          std::memset(to, *source, length);
+        } else {
+          for (std::size_t i = 0; i < length; ++i) to[i] = source[i];
+        }
+        at += length;
+        continue;
       }
-      written += length;
+      // Near the ring's end: a byte at a time, each side going round on its own.
+      for (std::size_t i = 0; i < length; ++i) {
+        ring[at] = ring[from];
+        at = at + 1 == kRingSize ? 0 : at + 1;
+        from = from + 1 == kRingSize ? 0 : from + 1;
+      }
     }
   }
 };

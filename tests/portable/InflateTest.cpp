@@ -46,8 +46,8 @@ std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& data, int lev
 
 // Data of each kind a decoder must get right: bytes that do not compress (stored blocks, literals),
 // text (short matches at many distances), runs (distance 1), pixels repeating every three bytes
-// (distance 3), and a picture-like mix with matches a row (1800 bytes) back. 300 KB pass the
-// decoder's 64 KB buffer several times.
+// (distance 3), and a picture-like mix with matches a row (1800 bytes) back. 300 KB go round the
+// decoder's 33 KB ring of output several times.
 std::vector<std::uint8_t> Data(const std::string& kind, std::size_t size) {
   std::vector<std::uint8_t> d(size);
   std::uint32_t noise = 2024;
@@ -213,6 +213,16 @@ INSTANTIATE_TEST_SUITE_P(
                     return w.Finish("AAAA");
                   },
                   TInflateResult::Done, "AAAA"},
+        // Cut short 65,525 bytes into a stored block: no byte that the input lacks is made up and
+        // handed over, however long the block says it is.
+        THandCase{"stored_block_cut_short",
+                  [] {
+                    TBitWriter w;
+                    w.Bits(1, 1).Bits(0, 2).Bits(0, 5).Bits(65535, 16).Bits(0, 16);
+                    for (char c : std::string("ten bytes.")) w.Bits(static_cast<unsigned char>(c), 8);
+                    return w.Bytes;
+                  },
+                  TInflateResult::CutShort},
         THandCase{"header_check_wrong", [] { auto s = TBitWriter().Bits(3, 3).EndOfBlock().Finish(""); s[1] = 0x02; return s; },
                   TInflateResult::Damaged},
         THandCase{"not_deflate", [] { auto s = TBitWriter().Bits(3, 3).EndOfBlock().Finish(""); s[0] = 0x77, s[1] = 0x09; return s; },
@@ -266,3 +276,39 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   TInflateResult::Damaged}),
     CaseName());
+
+// zlib's encoder never refers further back than 32,506 bytes; deflate allows 32,768. Copies from
+// 32,768 and 32,767 back, longest and shortest, over 70 KB of output: they read the oldest bytes
+// that the decoder keeps. Put after each count of literals up to a longest copy's length, they
+// start and end at every place in the decoder's ring of output, and against every point at which
+// it hands output over.
+TEST(Inflate, CopiesFromTheFarthestDistancesAllowed) {
+  TBitWriter stored;
+  std::string letters;
+  stored.Bits(0, 1).Bits(0, 2).Bits(0, 5).Bits(32768, 16).Bits(32767, 16);
+  std::uint32_t noise = 7;
+  for (int i = 0; i < 32768; ++i) {
+    noise = noise * 1103515245 + 12345;
+    letters += static_cast<char>('a' + (noise >> 16) % 26);
+    stored.Bits(static_cast<unsigned char>(letters.back()), 8);
+  }
+  for (int shift = 0; shift < 258; ++shift) {
+    TBitWriter w = stored;
+    std::string out = letters;
+    w.Bits(1, 1).Bits(1, 2);
+    for (int i = 0; i < shift; ++i) w.Literal('z'), out += 'z';
+    for (int i = 0; out.size() < 70000; ++i) {
+      const std::size_t length = i % 3 == 0 ? 3 : 258, distance = i % 2 ? 32767 : 32768;
+      if (length == 3)
+        w.LengthThree();
+      else
+        w.Code(0xC5, 8);  // length code 285: 258
+      w.Code(29, 5).Bits(static_cast<unsigned>(distance - 24577), 13);
+      for (std::size_t k = 0; k < length; ++k) out += out[out.size() - distance];
+    }
+    w.EndOfBlock();
+    const TDecoded d = Decode(w.Finish(out));
+    ASSERT_EQ(d.Outcome.Result, TInflateResult::Done) << "after " << shift << " literals";
+    ASSERT_TRUE(std::string(d.Bytes.begin(), d.Bytes.end()) == out) << "after " << shift << " literals";
+  }
+}
