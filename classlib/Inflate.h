@@ -19,11 +19,12 @@ struct TInflateOutcome {
   std::size_t LeftIn;  // with Done: input bytes after the stream's trailer
 };
 
-// Receives the decoded bytes in order, a piece at a time (up to 33 KB). It may throw to stop the
-// decoding; the exception passes through InflateZlib, which holds nothing that leaks.
+// Receives the decoded bytes in order, a piece at a time (up to 32 KB and 8 bytes). It may throw
+// to stop the decoding; the exception passes through InflateZlib, which holds nothing that leaks.
 using TInflateSink = void (*)(void* context, const std::uint8_t* bytes, std::size_t count);
 
 // Decodes the zlib stream at the start of `in`, handing every decoded byte to the sink. Never reads
-// outside `in` or writes outside its own 33 KB ring of output, whatever the input holds. Bytes may have
-// been handed over before a fault is found (a damaged trailer is found only at the end).
+// outside `in` or writes outside its own ring of output (32 KB and 8 bytes), whatever the input
+// holds. Bytes may have been handed over before a fault is found (a damaged trailer is found only
+// at the end).
 TInflateOutcome InflateZlib(const std::uint8_t* in, std::size_t size, TInflateSink sink, void* context);

@@ -47,7 +47,7 @@ std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& data, int lev
 // Data of each kind a decoder must get right: bytes that do not compress (stored blocks, literals),
 // text (short matches at many distances), runs (distance 1), pixels repeating every three bytes
 // (distance 3), and a picture-like mix with matches a row (1800 bytes) back. 300 KB go round the
-// decoder's 33 KB ring of output several times.
+// decoder's 32 KB ring of output several times.
 std::vector<std::uint8_t> Data(const std::string& kind, std::size_t size) {
   std::vector<std::uint8_t> d(size);
   std::uint32_t noise = 2024;
