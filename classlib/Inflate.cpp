@@ -166,7 +166,6 @@ class TInflater {
   std::size_t FAt = 0;       // where the next byte goes in the ring
   std::size_t FTotal = 0;    // bytes decoded
   std::size_t FHanded = 0;   // of them, those handed to the sink
-  std::size_t FHandAt = 0;   // where the first byte not handed over lies in the ring
   std::uint32_t FAdlerA = 1, FAdlerB = 0;
   THuffman FLiterals, FDistances;
 
@@ -208,12 +207,11 @@ class TInflater {
   // Hands the new output to the sink, adding it to the checksum: one piece, or two where it goes
   // round the ring's end.
   void Hand() {
-    while (FHanded != FTotal) {
-      const std::size_t n = std::min(FTotal - FHanded, kRingSize - FHandAt);
-      HandPiece(FRing.get() + FHandAt, n);
-      FHanded += n;
-      FHandAt = FHandAt + n == kRingSize ? 0 : FHandAt + n;
-    }
+    const std::size_t n = FTotal - FHanded, from = FAt >= n ? FAt - n : FAt + kRingSize - n;
+    const std::size_t first = std::min(n, kRingSize - from);
+    if (first) HandPiece(FRing.get() + from, first);
+    if (n > first) HandPiece(FRing.get(), n - first);
+    FHanded = FTotal;
   }
 
   void HandPiece(const std::uint8_t* p, std::size_t n) {
