@@ -35,19 +35,6 @@ private:
   HDC FHandle;
 };
 
-// A memory DC compatible with another DC: CreateCompatibleDC, then DeleteDC.
-class TMemoryDC {
-public:
-  explicit TMemoryDC(HDC like) : FHandle(CreateCompatibleDC(like)) {}
-  ~TMemoryDC() { DeleteDC(FHandle); }
-  TMemoryDC(const TMemoryDC&) = delete;
-  TMemoryDC& operator=(const TMemoryDC&) = delete;
-  HDC Handle() const { return FHandle; }
-
-private:
-  HDC FHandle;
-};
-
 // A GDI object made for one block (a brush, a bitmap): DeleteObject at the end.
 template <class THandle>
 class TGdiObject {

@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "BmpFile.h"
-#include "GdiScopes.h"
 #include "PackedBmp.h"
 #include "Palette.h"
 #include "PaletteMap.h"
@@ -268,33 +267,87 @@ void TCanvas::CopyRect(const TRect& dest, TBitmap& bitmap, const TRect& source) 
          SRCCOPY);
 }
 
+namespace {
+// The 32-bit surface on which transparent copies replace their key colour: one for the program,
+// in a memory DC of its own, grown to the largest copy asked for and kept while the program
+// runs. Making and deleting a section and a DC for each copy cost about 120 us under Wine, as
+// much as the rest of a button's paint together.
+class TScratchSurface {
+public:
+  TScratchSurface() = default;
+  ~TScratchSurface() { Release(); }
+  TScratchSurface(const TScratchSurface&) = delete;
+  TScratchSurface& operator=(const TScratchSurface&) = delete;
+  // The DC, with a surface of at least w x h selected; nullptr when it cannot be made.
+  HDC Fit(int w, int h) {
+    if (w > FWidth || h > FHeight) {
+      Release();
+      const int width = std::max(w, FWidth), height = std::max(h, FHeight);
+      BITMAPINFO bi{};
+      bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+      bi.bmiHeader.biWidth = width;
+      bi.bmiHeader.biHeight = -height;  // top-down: row y at FBits + y * width
+      bi.bmiHeader.biPlanes = 1;
+      bi.bmiHeader.biBitCount = 32;
+      void* bits = nullptr;
+      FBitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+      FDC = FBitmap ? CreateCompatibleDC(nullptr) : nullptr;
+      if (!FDC) {
+        Release();
+        return nullptr;
+      }
+      FSaved = SelectObject(FDC, FBitmap);
+      FBits = static_cast<std::uint32_t*>(bits);
+      FWidth = width;
+      FHeight = height;
+    }
+    return FDC;
+  }
+  // Row y of the surface.
+  std::uint32_t* Row(int y) const { return FBits + static_cast<std::size_t>(y) * FWidth; }
+
+private:
+  void Release() {
+    if (FDC) {
+      SelectObject(FDC, FSaved);
+      DeleteDC(FDC);
+    }
+    if (FBitmap) DeleteObject(FBitmap);
+    FDC = nullptr;
+    FBitmap = nullptr;
+    FSaved = nullptr;
+    FBits = nullptr;
+    FWidth = FHeight = 0;
+  }
+  HDC FDC = nullptr;
+  HBITMAP FBitmap = nullptr;
+  HGDIOBJ FSaved = nullptr;
+  std::uint32_t* FBits = nullptr;
+  int FWidth = 0, FHeight = 0;
+};
+TScratchSurface scratch;
+}  // namespace
+
 void TCanvas::BrushCopy(const TRect& dest, TBitmap& bitmap, const TRect& source, std::uint32_t keyRGB) {
   RequireDC(FHandle);
   const int w = source.Width(), h = source.Height();
   if (w <= 0 || h <= 0) return;
-  // Copy the source rectangle into a 32-bit scratch surface, replace the key colour there, and
+  // Copy the source rectangle onto the 32-bit scratch surface, replace the key colour there, and
   // put the result on the canvas in one blit: exact for every colour depth of the bitmap.
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  const TGdiObject<HBITMAP> scratch(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!scratch.Handle()) return;
-  const TMemoryDC dc(FHandle);
-  const TSelection selection(dc.Handle(), scratch.Handle());
-  BitBlt(dc.Handle(), 0, 0, w, h, bitmap.Canvas().Handle(), source.Left, source.Top, SRCCOPY);
+  HDC dc = scratch.Fit(w, h);
+  if (!dc) return;
+  BitBlt(dc, 0, 0, w, h, bitmap.Canvas().Handle(), source.Left, source.Top, SRCCOPY);
   GdiFlush();
   const std::uint32_t brushRGB = ColorToRGB(FBrush.Color());
   // DIB pixels are 0x00RRGGBB; COLORREF-style values are 0x00BBGGRR.
   auto toDib = [](std::uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); };
   const std::uint32_t key = toDib(keyRGB), fill = toDib(brushRGB);
-  auto* px = static_cast<std::uint32_t*>(bits);
-  for (int i = 0; i < w * h; ++i)
-    if ((px[i] & 0xFFFFFF) == key) px[i] = fill;
-  BitBlt(FHandle, dest.Left, dest.Top, w, h, dc.Handle(), 0, 0, SRCCOPY);
+  for (int y = 0; y < h; ++y) {
+    std::uint32_t* px = scratch.Row(y);
+    for (int x = 0; x < w; ++x)
+      if ((px[x] & 0xFFFFFF) == key) px[x] = fill;
+  }
+  BitBlt(FHandle, dest.Left, dest.Top, w, h, dc, 0, 0, SRCCOPY);
 }
 
 std::uint32_t TCanvas::Pixel(int x, int y) const {

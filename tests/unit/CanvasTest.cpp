@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "GdiScopes.h"
 #include "Graphics.h"
 
 namespace {
@@ -241,3 +242,85 @@ INSTANTIATE_TEST_SUITE_P(
         TPolylineCase{"a_run_of_one_point", {}, [](TCanvas& k) { k.Polyline({{1, 1}, {8, 1}, {8, 8}}, {1, 2}); },
                       false}),
     CaseName());
+
+// --- transparent copies -----------------------------------------------------------------------
+
+namespace {
+
+// A picture's pixels as 0x00RRGGBB, row 0 at the top: read from and written to its bits.
+BITMAPINFO TopDown32(const TBitmap& picture) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = picture.Width();
+  bi.bmiHeader.biHeight = -picture.Height();
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  return bi;
+}
+std::vector<std::uint32_t> Pixels(const TBitmap& picture) {
+  BITMAPINFO bi = TopDown32(picture);
+  std::vector<std::uint32_t> pixels(static_cast<size_t>(picture.Width()) * picture.Height());
+  TWindowDC screen(nullptr);
+  GdiFlush();
+  GetDIBits(screen.Handle(), picture.Handle(), 0, picture.Height(), pixels.data(), &bi, DIB_RGB_COLORS);
+  return pixels;
+}
+void SetPixels(TBitmap& picture, const std::vector<std::uint32_t>& pixels) {
+  const BITMAPINFO bi = TopDown32(picture);
+  TWindowDC screen(nullptr);
+  SetDIBits(screen.Handle(), picture.Handle(), 0, picture.Height(), pixels.data(), &bi, DIB_RGB_COLORS);
+}
+
+struct TTransparentCopy {
+  TRect Source;
+  TPoint Dest;
+  TColor Brush;
+};
+
+}  // namespace
+
+// The copies share one scratch surface: each one, smaller or larger than the ones before it, wider
+// or taller, shows exactly its own source with the key colour in the brush colour, and nothing
+// else. The sizes go beyond any other test's, so that the surface grows here.
+TEST(TransparentCopy, ShowsTheSourceWithTheKeyInTheBrushColourWhateverTheCopiesBefore) {
+  constexpr int kSize = 330;
+  constexpr std::uint32_t kKey = 0x010203, kMarker = 0x090909;
+  TBitmap source, target;
+  source.SetSize(kSize, kSize);
+  target.SetSize(kSize, kSize);
+  std::vector<std::uint32_t> from(kSize * kSize);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x)
+      from[y * kSize + x] = (x * 7 + y * 3) % 5 == 0 ? kKey : (x & 0xFF) << 16 | (y & 0xFF) << 8 | ((x + y) & 1) * 0xC8;
+  SetPixels(source, from);
+  const TTransparentCopy copies[] = {
+      {{3, 2, 8, 6}, {1, 1}, clWhite},                 // small
+      {{0, 10, 300, 17}, {20, 4}, clBtnFace},          // wider
+      {{40, 5, 49, 315}, {2, 9}, 0x3264C8},            // taller, narrower than the surface
+      {{0, 0, kSize, kSize}, {0, 0}, clWhite},         // larger both ways
+      {{100, 200, 103, 203}, {300, 300}, 0x3264C8}};  // small again
+  for (const TTransparentCopy& c : copies) {
+    SCOPED_TRACE(testing::Message() << c.Source.Width() << " x " << c.Source.Height());
+    SetPixels(target, std::vector<std::uint32_t>(kSize * kSize, kMarker));
+    TCanvas& canvas = target.Canvas();
+    canvas.Brush()->SetColor(c.Brush);
+    const TRect dest{c.Dest.X, c.Dest.Y, c.Dest.X + c.Source.Width(), c.Dest.Y + c.Source.Height()};
+    // The key as GetPixel gives it (0x00BBGGRR).
+    canvas.BrushCopy(dest, source, c.Source, RGB(0x01, 0x02, 0x03));
+    const std::uint32_t brush = ColorToRGB(c.Brush);
+    const std::uint32_t fill = (brush & 0xFF) << 16 | (brush & 0xFF00) | (brush >> 16 & 0xFF);
+    const std::vector<std::uint32_t> shown = Pixels(target);
+    int wrong = 0;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        std::uint32_t want = kMarker;
+        if (x >= dest.Left && x < dest.Right && y >= dest.Top && y < dest.Bottom) {
+          want = from[(y - dest.Top + c.Source.Top) * kSize + x - dest.Left + c.Source.Left];
+          if (want == kKey) want = fill;
+        }
+        if ((shown[y * kSize + x] & 0xFFFFFF) != want && ++wrong <= 3)
+          ADD_FAILURE() << "(" << x << ", " << y << "): " << std::hex << shown[y * kSize + x] << ", not " << want;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+}
