@@ -332,20 +332,35 @@ void TCanvas::BrushCopy(const TRect& dest, TBitmap& bitmap, const TRect& source,
   RequireDC(FHandle);
   const int w = source.Width(), h = source.Height();
   if (w <= 0 || h <= 0) return;
-  // Copy the source rectangle onto the 32-bit scratch surface, replace the key colour there, and
-  // put the result on the canvas in one blit: exact for every colour depth of the bitmap.
+  // The source rectangle goes onto the 32-bit scratch surface with the key colour replaced, and
+  // from there onto the canvas in one blit: exact for every colour depth of the bitmap.
   HDC dc = scratch.Fit(w, h);
   if (!dc) return;
-  BitBlt(dc, 0, 0, w, h, bitmap.Canvas().Handle(), source.Left, source.Top, SRCCOPY);
-  GdiFlush();
-  const std::uint32_t brushRGB = ColorToRGB(FBrush.Color());
   // DIB pixels are 0x00RRGGBB; COLORREF-style values are 0x00BBGGRR.
   auto toDib = [](std::uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); };
-  const std::uint32_t key = toDib(keyRGB), fill = toDib(brushRGB);
+  const std::uint32_t key = toDib(keyRGB), fill = toDib(ColorToRGB(FBrush.Color()));
+  // The surface's last copy to a canvas, and drawing on the bitmap, are done before its bits are
+  // touched.
+  GdiFlush();
+  // A 24-bit picture (a glyph on a true-colour screen) is read from its rows, with no DC; any
+  // other is first copied onto the surface, whose pixels are then read where they lie.
+  const std::uint8_t* rows = bitmap.BottomUpRows24();
+  const bool fromRows = rows && source.Left >= 0 && source.Top >= 0 && source.Right <= bitmap.Width() &&
+                        source.Bottom <= bitmap.Height();
+  if (!fromRows) {
+    BitBlt(dc, 0, 0, w, h, bitmap.Canvas().Handle(), source.Left, source.Top, SRCCOPY);
+    GdiFlush();
+  }
+  const int step = fromRows ? 3 : 4;
   for (int y = 0; y < h; ++y) {
     std::uint32_t* px = scratch.Row(y);
-    for (int x = 0; x < w; ++x)
-      if ((px[x] & 0xFFFFFF) == key) px[x] = fill;
+    const std::uint8_t* p = fromRows
+        ? rows + (bitmap.Height() - 1 - source.Top - y) * bitmap.Stride() + source.Left * 3
+        : reinterpret_cast<const std::uint8_t*>(px);
+    for (int x = 0; x < w; ++x, p += step) {
+      const std::uint32_t c = p[0] | p[1] << 8 | p[2] << 16;
+      px[x] = c == key ? fill : c;
+    }
   }
   BitBlt(FHandle, dest.Left, dest.Top, w, h, dc, 0, 0, SRCCOPY);
 }
@@ -515,6 +530,20 @@ void TBitmap::Assign(const TBitmap* other) {
   GdiFlush();  // pending drawing on the other bitmap reaches its pixels first
   Create(other->FInfo, other->FBitsSize,
          [other](std::uint8_t* bits) { std::memcpy(bits, other->FBits, other->FBitsSize); });
+}
+
+const std::uint8_t* TBitmap::BottomUpRows24() const {
+  if (!FHandle || FBitCount != 24) return nullptr;
+  const auto* h = reinterpret_cast<const BITMAPINFOHEADER*>(FInfo.data());
+  return h->biHeight > 0 && h->biCompression == BI_RGB ? static_cast<const std::uint8_t*>(FBits) : nullptr;
+}
+
+std::uint32_t TBitmap::Pixel(int x, int y) {
+  const std::uint8_t* rows = BottomUpRows24();
+  if (!rows || x < 0 || y < 0 || x >= FWidth || y >= FHeight) return Canvas().Pixel(x, y);
+  GdiFlush();  // drawing on the picture reaches its rows first
+  const std::uint8_t* p = rows + (FHeight - 1 - y) * Stride() + x * 3;
+  return RGB(p[2], p[1], p[0]);
 }
 
 TCanvas& TBitmap::Canvas() {

@@ -209,7 +209,13 @@ public:
   TCanvas& Canvas();
   // The palette built from the colour table; nullptr when the picture has none. Owned.
   HPALETTE Palette();
-  std::uint32_t Pixel(int x, int y) { return Canvas().Pixel(x, y); }
+  // The RGB colour of one pixel, as the canvas's Pixel gives it.
+  std::uint32_t Pixel(int x, int y);
+  // The pixel rows of a picture of 24 bits a pixel stored bottom-up, as the program's pictures
+  // are on a true-colour screen, for reading straight from memory (after GdiFlush) with no DC;
+  // nullptr for any other picture. Each row is Stride() bytes.
+  const std::uint8_t* BottomUpRows24() const;
+  std::size_t Stride() const { return FHeight ? FBitsSize / FHeight : 0; }
 
 private:
   void Clear();

@@ -12,6 +12,7 @@
 
 #include "GdiScopes.h"
 #include "Graphics.h"
+#include "TestBmp.h"
 
 namespace {
 
@@ -281,46 +282,93 @@ struct TTransparentCopy {
 
 // The copies share one scratch surface: each one, smaller or larger than the ones before it, wider
 // or taller, shows exactly its own source with the key colour in the brush colour, and nothing
-// else. The sizes go beyond any other test's, so that the surface grows here.
+// else. The sizes go beyond any other test's, so that the surface grows here. A 24-bit picture is
+// read from its rows, one of any other depth through a blit from its DC: both ways give the same.
 TEST(TransparentCopy, ShowsTheSourceWithTheKeyInTheBrushColourWhateverTheCopiesBefore) {
   constexpr int kSize = 330;
   constexpr std::uint32_t kKey = 0x010203, kMarker = 0x090909;
-  TBitmap source, target;
-  source.SetSize(kSize, kSize);
-  target.SetSize(kSize, kSize);
   std::vector<std::uint32_t> from(kSize * kSize);
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x)
       from[y * kSize + x] = (x * 7 + y * 3) % 5 == 0 ? kKey : (x & 0xFF) << 16 | (y & 0xFF) << 8 | ((x + y) & 1) * 0xC8;
-  SetPixels(source, from);
+  TBitmap rows24, deeper, target;
+  rows24.SetSize(kSize, kSize);
+  SetPixels(rows24, from);
+  std::vector<std::uint8_t> bmp32 = BlankBmp(kSize, kSize, 32);
+  for (int y = 0; y < kSize; ++y)  // bottom-up rows of B, G, R, 0
+    for (int x = 0; x < kSize; ++x) Put32(bmp32, 54 + ((kSize - 1 - y) * kSize + x) * 4, from[y * kSize + x]);
+  deeper.LoadFromBmp(bmp32);
+  ASSERT_NE(rows24.BottomUpRows24(), nullptr);
+  ASSERT_EQ(deeper.BottomUpRows24(), nullptr);
+  target.SetSize(kSize, kSize);
   const TTransparentCopy copies[] = {
       {{3, 2, 8, 6}, {1, 1}, clWhite},                 // small
       {{0, 10, 300, 17}, {20, 4}, clBtnFace},          // wider
       {{40, 5, 49, 315}, {2, 9}, 0x3264C8},            // taller, narrower than the surface
       {{0, 0, kSize, kSize}, {0, 0}, clWhite},         // larger both ways
       {{100, 200, 103, 203}, {300, 300}, 0x3264C8}};  // small again
-  for (const TTransparentCopy& c : copies) {
-    SCOPED_TRACE(testing::Message() << c.Source.Width() << " x " << c.Source.Height());
-    SetPixels(target, std::vector<std::uint32_t>(kSize * kSize, kMarker));
-    TCanvas& canvas = target.Canvas();
-    canvas.Brush()->SetColor(c.Brush);
-    const TRect dest{c.Dest.X, c.Dest.Y, c.Dest.X + c.Source.Width(), c.Dest.Y + c.Source.Height()};
-    // The key as GetPixel gives it (0x00BBGGRR).
-    canvas.BrushCopy(dest, source, c.Source, RGB(0x01, 0x02, 0x03));
-    const std::uint32_t brush = ColorToRGB(c.Brush);
-    const std::uint32_t fill = (brush & 0xFF) << 16 | (brush & 0xFF00) | (brush >> 16 & 0xFF);
-    const std::vector<std::uint32_t> shown = Pixels(target);
-    int wrong = 0;
-    for (int y = 0; y < kSize; ++y)
-      for (int x = 0; x < kSize; ++x) {
-        std::uint32_t want = kMarker;
-        if (x >= dest.Left && x < dest.Right && y >= dest.Top && y < dest.Bottom) {
-          want = from[(y - dest.Top + c.Source.Top) * kSize + x - dest.Left + c.Source.Left];
-          if (want == kKey) want = fill;
+  for (TBitmap* source : {&rows24, &deeper, &rows24}) {
+    for (const TTransparentCopy& c : copies) {
+      SCOPED_TRACE(testing::Message() << source->BitCount() << " bits, " << c.Source.Width() << " x "
+                                      << c.Source.Height());
+      SetPixels(target, std::vector<std::uint32_t>(kSize * kSize, kMarker));
+      TCanvas& canvas = target.Canvas();
+      canvas.Brush()->SetColor(c.Brush);
+      const TRect dest{c.Dest.X, c.Dest.Y, c.Dest.X + c.Source.Width(), c.Dest.Y + c.Source.Height()};
+      // The key as GetPixel gives it (0x00BBGGRR).
+      canvas.BrushCopy(dest, *source, c.Source, RGB(0x01, 0x02, 0x03));
+      const std::uint32_t brush = ColorToRGB(c.Brush);
+      const std::uint32_t fill = (brush & 0xFF) << 16 | (brush & 0xFF00) | (brush >> 16 & 0xFF);
+      const std::vector<std::uint32_t> shown = Pixels(target);
+      int wrong = 0;
+      for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+          std::uint32_t want = kMarker;
+          if (x >= dest.Left && x < dest.Right && y >= dest.Top && y < dest.Bottom) {
+            want = from[(y - dest.Top + c.Source.Top) * kSize + x - dest.Left + c.Source.Left];
+            if (want == kKey) want = fill;
+          }
+          if ((shown[y * kSize + x] & 0xFFFFFF) != want && ++wrong <= 3)
+            ADD_FAILURE() << "(" << x << ", " << y << "): " << std::hex << shown[y * kSize + x] << ", not " << want;
         }
-        if ((shown[y * kSize + x] & 0xFFFFFF) != want && ++wrong <= 3)
-          ADD_FAILURE() << "(" << x << ", " << y << "): " << std::hex << shown[y * kSize + x] << ", not " << want;
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+}
+
+// A picture's pixel as the canvas reads it, whether the picture's rows are read straight (24 bits,
+// bottom-up) or through its DC; outside the picture, none.
+TEST(BitmapPixel, ReadsThePictureAsItsCanvasDoes) {
+  std::vector<std::uint8_t> bmp = BlankBmp(5, 3, 24), topDown = bmp, bmp32 = BlankBmp(5, 3, 32);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) {
+      const std::uint32_t c = static_cast<std::uint32_t>(x * 40 + 1) << 16 | (y * 70 + 2) << 8 | (x * 9 + y + 3);
+      for (int i = 0; i < 3; ++i) {
+        bmp[54 + (2 - y) * 16 + x * 3 + i] = static_cast<std::uint8_t>(c >> (8 * i));  // stride 16: 15 padded
+        topDown[54 + y * 16 + x * 3 + i] = static_cast<std::uint8_t>(c >> (8 * i));
       }
-    EXPECT_EQ(wrong, 0);
+      Put32(bmp32, 54 + ((2 - y) * 5 + x) * 4, c);
+    }
+  Put32(topDown, 22, static_cast<std::uint32_t>(-3));
+  TBitmap bottomUp, fromTop, deeper;
+  bottomUp.LoadFromBmp(bmp);
+  fromTop.LoadFromBmp(topDown);
+  deeper.LoadFromBmp(bmp32);
+  ASSERT_NE(bottomUp.BottomUpRows24(), nullptr);
+  ASSERT_EQ(fromTop.BottomUpRows24(), nullptr);
+  for (TBitmap* picture : {&bottomUp, &fromTop, &deeper}) {
+    TBitmap drawn;
+    drawn.SetSize(5, 3);
+    drawn.Canvas().Draw(0, 0, *picture);
+    GdiFlush();
+    for (int y = -1; y <= 3; ++y)
+      for (int x = -1; x <= 5; ++x) {
+        const bool inside = x >= 0 && y >= 0 && x < 5 && y < 3;
+        const std::uint32_t want = inside ? static_cast<std::uint32_t>(RGB(x * 40 + 1, y * 70 + 2, x * 9 + y + 3)) : 0xFFFFFFFFu;
+        EXPECT_EQ(picture->Pixel(x, y), want) << picture->BitCount() << " bits, (" << x << ", " << y << ")";
+        if (inside) {
+          EXPECT_EQ(drawn.Canvas().Pixel(x, y), want) << "drawn, (" << x << ", " << y << ")";
+        }
+      }
   }
 }
