@@ -131,7 +131,8 @@ TEST(StoredPicture, ADamagedPictureIsReportedWhileInflatingAndTheBitmapStaysAsIt
     const char* Name;
     std::span<const std::uint8_t> Bytes;
   } cases[] = {{"cut short", std::span(stored).first(stored.size() / 2)}, {"changed byte", damaged}};
-  ASSERT_EQ(bitmap.Pixel(0, 0), RawPixel(good, 73, 73, 0, 0));  // its memory DC made before the count
+  bitmap.Canvas();  // its memory DC made before the count
+  ASSERT_EQ(bitmap.Pixel(0, 0), RawPixel(good, 73, 73, 0, 0));
   const unsigned gdiBefore = GdiObjectCount();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
