@@ -344,9 +344,8 @@ void TCanvas::BrushCopy(const TRect& dest, TBitmap& bitmap, const TRect& source,
   GdiFlush();
   // A 24-bit picture (a glyph on a true-colour screen) is read from its rows, with no DC; any
   // other is first copied onto the surface, whose pixels are then read where they lie.
-  const std::uint8_t* rows = bitmap.BottomUpRows24();
-  const bool fromRows = rows && source.Left >= 0 && source.Top >= 0 && source.Right <= bitmap.Width() &&
-                        source.Bottom <= bitmap.Height();
+  const bool fromRows =
+      bitmap.Pixel24(source.Left, source.Top) && bitmap.Pixel24(source.Right - 1, source.Bottom - 1);
   if (!fromRows) {
     BitBlt(dc, 0, 0, w, h, bitmap.Canvas().Handle(), source.Left, source.Top, SRCCOPY);
     GdiFlush();
@@ -354,9 +353,8 @@ void TCanvas::BrushCopy(const TRect& dest, TBitmap& bitmap, const TRect& source,
   const int step = fromRows ? 3 : 4;
   for (int y = 0; y < h; ++y) {
     std::uint32_t* px = scratch.Row(y);
-    const std::uint8_t* p = fromRows
-        ? rows + (bitmap.Height() - 1 - source.Top - y) * bitmap.Stride() + source.Left * 3
-        : reinterpret_cast<const std::uint8_t*>(px);
+    const std::uint8_t* p =
+        fromRows ? bitmap.Pixel24(source.Left, source.Top + y) : reinterpret_cast<const std::uint8_t*>(px);
     for (int x = 0; x < w; ++x, p += step) {
       const std::uint32_t c = p[0] | p[1] << 8 | p[2] << 16;
       px[x] = c == key ? fill : c;
@@ -532,17 +530,18 @@ void TBitmap::Assign(const TBitmap* other) {
          [other](std::uint8_t* bits) { std::memcpy(bits, other->FBits, other->FBitsSize); });
 }
 
-const std::uint8_t* TBitmap::BottomUpRows24() const {
-  if (!FHandle || FBitCount != 24) return nullptr;
+const std::uint8_t* TBitmap::Pixel24(int x, int y) const {
+  if (!FHandle || FBitCount != 24 || x < 0 || y < 0 || x >= FWidth || y >= FHeight) return nullptr;
   const auto* h = reinterpret_cast<const BITMAPINFOHEADER*>(FInfo.data());
-  return h->biHeight > 0 && h->biCompression == BI_RGB ? static_cast<const std::uint8_t*>(FBits) : nullptr;
+  if (h->biHeight < 0 || h->biCompression != BI_RGB) return nullptr;
+  const std::size_t stride = FBitsSize / FHeight;
+  return static_cast<const std::uint8_t*>(FBits) + (FHeight - 1 - y) * stride + x * 3;
 }
 
 std::uint32_t TBitmap::Pixel(int x, int y) {
-  const std::uint8_t* rows = BottomUpRows24();
-  if (!rows || x < 0 || y < 0 || x >= FWidth || y >= FHeight) return Canvas().Pixel(x, y);
+  const std::uint8_t* p = Pixel24(x, y);
+  if (!p) return Canvas().Pixel(x, y);
   GdiFlush();  // drawing on the picture reaches its rows first
-  const std::uint8_t* p = rows + (FHeight - 1 - y) * Stride() + x * 3;
   return RGB(p[2], p[1], p[0]);
 }
 

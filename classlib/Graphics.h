@@ -211,11 +211,11 @@ public:
   HPALETTE Palette();
   // The RGB colour of one pixel, as the canvas's Pixel gives it.
   std::uint32_t Pixel(int x, int y);
-  // The pixel rows of a picture of 24 bits a pixel stored bottom-up, as the program's pictures
-  // are on a true-colour screen, for reading straight from memory (after GdiFlush) with no DC;
-  // nullptr for any other picture. Each row is Stride() bytes.
-  const std::uint8_t* BottomUpRows24() const;
-  std::size_t Stride() const { return FHeight ? FBitsSize / FHeight : 0; }
+  // The bytes (blue, green, red) of pixel (x, y), the next pixel of its row 3 bytes on, in a
+  // picture of 24 bits a pixel stored bottom-up, as the program's pictures are on a true-colour
+  // screen: for reading straight from memory (after GdiFlush) with no DC. nullptr for a point
+  // outside the picture, and for any other picture.
+  const std::uint8_t* Pixel24(int x, int y) const;
 
 private:
   void Clear();

@@ -298,8 +298,8 @@ TEST(TransparentCopy, ShowsTheSourceWithTheKeyInTheBrushColourWhateverTheCopiesB
   for (int y = 0; y < kSize; ++y)  // bottom-up rows of B, G, R, 0
     for (int x = 0; x < kSize; ++x) Put32(bmp32, 54 + ((kSize - 1 - y) * kSize + x) * 4, from[y * kSize + x]);
   deeper.LoadFromBmp(bmp32);
-  ASSERT_NE(rows24.BottomUpRows24(), nullptr);
-  ASSERT_EQ(deeper.BottomUpRows24(), nullptr);
+  ASSERT_NE(rows24.Pixel24(0, 0), nullptr);
+  ASSERT_EQ(deeper.Pixel24(0, 0), nullptr);
   target.SetSize(kSize, kSize);
   const TTransparentCopy copies[] = {
       {{3, 2, 8, 6}, {1, 1}, clWhite},                 // small
@@ -354,8 +354,8 @@ TEST(BitmapPixel, ReadsThePictureAsItsCanvasDoes) {
   bottomUp.LoadFromBmp(bmp);
   fromTop.LoadFromBmp(topDown);
   deeper.LoadFromBmp(bmp32);
-  ASSERT_NE(bottomUp.BottomUpRows24(), nullptr);
-  ASSERT_EQ(fromTop.BottomUpRows24(), nullptr);
+  ASSERT_NE(bottomUp.Pixel24(0, 0), nullptr);
+  ASSERT_EQ(fromTop.Pixel24(0, 0), nullptr);
   for (TBitmap* picture : {&bottomUp, &fromTop, &deeper}) {
     TBitmap drawn;
     drawn.SetSize(5, 3);
