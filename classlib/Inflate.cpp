@@ -219,12 +219,8 @@ class TInflater {
     for (std::size_t done = 0; done < n;) {
       // 5552 bytes is the most that can be summed before the sums could pass 32 bits.
       const std::size_t end = std::min(n, done + 5552);
-      // Four bytes a step, so that the sums do not wait on each other byte by byte.
-      for (; done + 4 <= end; done += 4) {
-        const std::uint32_t p0 = p[done], p1 = p[done + 1], p2 = p[done + 2], p3 = p[done + 3];
-        b += 4 * a + 4 * p0 + 3 * p1 + 2 * p2 + p3;
-        a += p0 + p1 + p2 + p3;
-      }
+      if constexpr (std::endian::native == std::endian::little)
+        for (; done + kSumBlock <= end; done += kSumBlock) SumBlock(p + done, a, b);
       for (; done < end; ++done) {
         a += p[done];
         b += a;
@@ -235,6 +231,41 @@ class TInflater {
     FAdlerA = a;
     FAdlerB = b;
     FSink(FContext, p, n);
+  }
+
+  // The checksum's sums over a block of kSumWords machine words, a word at a time with no
+  // multiplication (a 486 multiplies slowly): each word's bytes are added into 16-bit lanes, those
+  // at even places into `even` and all into `all`, and `before` adds up `all` as it stood before
+  // each word. Once a block, the lanes give the sums: over the block, a grows by the sum of its
+  // bytes, and b by the block's length times a, plus each byte times its distance from the
+  // block's end. For a block of m words of W bytes, that weight is W times the words after the
+  // byte's word (summed by `before`) plus W - i for the byte at place i of its word.
+  using TLanes = std::size_t;
+  static constexpr std::size_t kSumWords = 16;  // 16 words of bytes at most 255: no lane passes 16 bits
+  static constexpr std::size_t kSumBlock = kSumWords * sizeof(TLanes);
+  static void SumBlock(const std::uint8_t* p, std::uint32_t& a, std::uint32_t& b) {
+    constexpr TLanes kEvenBytes = ~TLanes{0} / 0xFFFF * 0x00FF;
+    TLanes even = 0, all = 0, before = 0;
+    for (std::size_t k = 0; k < kSumWords; ++k) {
+      TLanes word;
+      std::memcpy(&word, p + k * sizeof word, sizeof word);
+      before += all;
+      const TLanes low = word & kEvenBytes;
+      even += low;
+      all += low + ((word >> 8) & kEvenBytes);
+    }
+    constexpr std::uint32_t kW = sizeof(TLanes);
+    std::uint32_t sum = 0, weighted = 0, earlier = 0;
+    for (std::uint32_t lane = 0; lane < kW / 2; ++lane) {
+      const auto allLane = static_cast<std::uint32_t>(all >> (16 * lane)) & 0xFFFF;
+      const auto evenLane = static_cast<std::uint32_t>(even >> (16 * lane)) & 0xFFFF;
+      sum += allLane;
+      earlier += static_cast<std::uint32_t>(before >> (16 * lane)) & 0xFFFF;
+      // The odd byte of the lane is at place 2 * lane + 1, the even one a place before it.
+      weighted += (kW - 2 * lane - 1) * allLane + evenLane;
+    }
+    b += static_cast<std::uint32_t>(kSumBlock) * a + kW * earlier + weighted;
+    a += sum;
   }
 
   // Makes room for the longest match: hands the output over once the mark is passed.

@@ -34,6 +34,16 @@ void UnfilterPart(std::uint8_t filter, const std::uint8_t* in, std::uint8_t* row
       return;
     case 1:
       for (; i < head; ++i) row[i] = in[i - from];
+      if (d == 3 && i < to) {
+        // 24-bit rows, most of those that are not up: the pixel to the left stays in registers, so
+        // that each byte waits on an add, not on the store of the byte before it.
+        std::uint8_t left0 = row[i - 3], left1 = row[i - 2], left2 = row[i - 1];
+        for (; i + 3 <= to; i += 3) {
+          row[i] = left0 = static_cast<std::uint8_t>(left0 + in[i - from]);
+          row[i + 1] = left1 = static_cast<std::uint8_t>(left1 + in[i + 1 - from]);
+          row[i + 2] = left2 = static_cast<std::uint8_t>(left2 + in[i + 2 - from]);
+        }
+      }
       for (; i < to; ++i) row[i] = static_cast<std::uint8_t>(in[i - from] + row[i - d]);
       return;
     case 2: {

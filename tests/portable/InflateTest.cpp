@@ -45,9 +45,10 @@ std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& data, int lev
 }
 
 // Data of each kind a decoder must get right: bytes that do not compress (stored blocks, literals),
-// text (short matches at many distances), runs (distance 1), pixels repeating every three bytes
-// (distance 3), and a picture-like mix with matches a row (1800 bytes) back. 300 KB go round the
-// decoder's 32 KB ring of output several times.
+// text (short matches at many distances), runs (distance 1), bytes all of the largest value (which
+// fill the checksum's sums fastest), pixels repeating every three bytes (distance 3), and a
+// picture-like mix with matches a row (1800 bytes) back. 300 KB go round the decoder's 32 KB ring of
+// output several times.
 std::vector<std::uint8_t> Data(const std::string& kind, std::size_t size) {
   std::vector<std::uint8_t> d(size);
   std::uint32_t noise = 2024;
@@ -57,6 +58,7 @@ std::vector<std::uint8_t> Data(const std::string& kind, std::size_t size) {
     if (kind == "random") d[i] = r;
     if (kind == "text") d[i] = static_cast<std::uint8_t>("the cd autorun launcher "[r % 24]);
     if (kind == "runs") d[i] = static_cast<std::uint8_t>((i / 700) % 3);
+    if (kind == "white") d[i] = 0xFF;
     if (kind == "pixels") d[i] = static_cast<std::uint8_t>(i % 3 == 0 ? 200 : i % 3 == 1 ? r % 2 : 40);
     if (kind == "picture") d[i] = static_cast<std::uint8_t>(i >= 1800 && r % 4 ? d[i - 1800] + (r % 3) : r);
   }
@@ -95,7 +97,8 @@ TEST_P(InflateMatchesZlib, AtEveryLevelAndStrategy) {
 INSTANTIATE_TEST_SUITE_P(Cases, InflateMatchesZlib,
                          testing::Values(TStreamCase{"empty", "random", 0}, TStreamCase{"one_byte", "text", 1},
                                          TStreamCase{"random", "random", 300000}, TStreamCase{"text", "text", 300000},
-                                         TStreamCase{"runs", "runs", 300000}, TStreamCase{"pixels", "pixels", 300000},
+                                         TStreamCase{"runs", "runs", 300000}, TStreamCase{"white", "white", 300000},
+                                         TStreamCase{"pixels", "pixels", 300000},
                                          TStreamCase{"picture", "picture", 300000}),
                          CaseName());
 
