@@ -233,13 +233,13 @@ class TInflater {
     FSink(FContext, p, n);
   }
 
-  // The checksum's sums over a block of kSumWords machine words, a word at a time with no
-  // multiplication (a 486 multiplies slowly): each word's bytes are added into 16-bit lanes, those
-  // at even places into `even` and all into `all`, and `before` adds up `all` as it stood before
-  // each word. Once a block, the lanes give the sums: over the block, a grows by the sum of its
-  // bytes, and b by the block's length times a, plus each byte times its distance from the
-  // block's end. For a block of m words of W bytes, that weight is W times the words after the
-  // byte's word (summed by `before`) plus W - i for the byte at place i of its word.
+  // The checksum's sums over a block of kSumWords machine words, a word at a time with nothing
+  // but adds, shifts and masks (a 486 multiplies slowly): each word's bytes are added into 16-bit
+  // lanes, those at even places into `even` and all into `all`, and `before` adds up `all` as it
+  // stood before each word. Once a block, the lanes give the sums: over the block, a grows by the
+  // sum of its bytes, and b by the block's length times a, plus each byte times its distance from
+  // the block's end. For a block of m words of W bytes, that weight is W times the words after
+  // the byte's word (summed by `before`) plus W - i for the byte at place i of its word.
   using TLanes = std::size_t;
   static constexpr std::size_t kSumWords = 16;  // 16 words of bytes at most 255: no lane passes 16 bits
   static constexpr std::size_t kSumBlock = kSumWords * sizeof(TLanes);
