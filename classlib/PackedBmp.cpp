@@ -35,8 +35,8 @@ void UnfilterPart(std::uint8_t filter, const std::uint8_t* in, std::uint8_t* row
     case 1:
       for (; i < head; ++i) row[i] = in[i - from];
       if (d == 3 && i < to) {
-        // 24-bit rows, most of those that are not up: the pixel to the left stays in registers, so
-        // that each byte waits on an add, not on the store of the byte before it.
+        // A 24-bit row (a third of the background's rows are sub): the pixel to the left stays in
+        // registers, so that each byte waits on an add, not on the store of the byte before it.
         std::uint8_t left0 = row[i - 3], left1 = row[i - 2], left2 = row[i - 1];
         for (; i + 3 <= to; i += 3) {
           row[i] = left0 = static_cast<std::uint8_t>(left0 + in[i - from]);
