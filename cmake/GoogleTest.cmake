@@ -12,3 +12,18 @@ set(test_warnings ${project_warnings})
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND test_warnings -Wno-array-bounds -Wno-stringop-overread)
 endif()
+# A test program's CTest entry that passes only when the program ran to its end
+# (tests/run_gtest.py): a GoogleTest program must report every test that it lists for the same
+# arguments; with CLOSING_LINE, another program must end on that line. Either must end with
+# status 0. A Windows program runs through the cross-compiling emulator (Wine).
+function(add_test_program_entry name target)
+  cmake_parse_arguments(PARSE_ARGV 2 entry "" "CLOSING_LINE" "")
+  find_package(Python3 COMPONENTS Interpreter REQUIRED)
+  set(closing)
+  if(entry_CLOSING_LINE)
+    set(closing --closing-line ${entry_CLOSING_LINE})
+  endif()
+  add_test(NAME ${name}
+           COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/run_gtest.py ${closing}
+                   ${CMAKE_CROSSCOMPILING_EMULATOR} -- $<TARGET_FILE:${target}> ${entry_UNPARSED_ARGUMENTS})
+endfunction()

@@ -21,7 +21,7 @@ if(BUILD_TESTING)
   target_include_directories(portable_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/portable ${PROJECT_SOURCE_DIR}/launcher)
   target_link_libraries(portable_tests PRIVATE portable gtest_main)
   target_compile_options(portable_tests PRIVATE ${test_warnings})
-  add_test(NAME portable_tests COMMAND portable_tests --gtest_brief=1)
+  add_test_program_entry(portable_tests portable_tests --gtest_brief=1)
 endif()
 
 if(FUZZING)

@@ -32,7 +32,7 @@ rm -rf "$run"
 mkdir -p "$run/io/out" "$run/io/build/tests" "$run/setup-disc"
 cp tools/vm32/stage.sh "$run/io/job.sh"
 cp build/i686/Click.dat "$run/io/build/"
-cp build/i686/tests/{unit_tests,runtime_tests,wintool,stub}.exe "$run/io/build/tests/"
+cp build/i686/tests/{unit_tests,runtime_tests,ends_early,wintool,stub}.exe "$run/io/build/tests/"
 cp build/i686/zelko97.iso "$run/io/"
 # The second disc: the shipped disc's root with the windowed stub as its installer.
 cp build/i686/disc/* "$run/setup-disc/"
@@ -96,6 +96,9 @@ if [ $unit = 1 ]; then
   echo "---- the runtime hooks' tests (i686) ----"
   cat "$out/runtime_tests.log" 2>/dev/null || true
   part_result runtime_tests
+  echo "---- a test program that ends early fails (i686) ----"
+  cat "$out/runner.log" 2>/dev/null || true
+  part_result runner
 fi
 echo "---- process-level tests (i686, from the disc in a CD-ROM drive) ----"
 cat "$out/process.log" 2>/dev/null || true

@@ -247,6 +247,43 @@ TEST(ModalScope, LeavesTheBoxOwnerToTheBoxAndEnablesTheRestAfterwards) {
   delete host;
 }
 
+namespace {
+// What a window of the thread was sent: WM_CANCELMODE to the window under watch, and whether its
+// top-level window was still enabled then.
+HWND gCancelWatched = nullptr;
+std::vector<bool> gCancelsWhileEnabled;
+LRESULT CALLBACK WatchCancelMode(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && sent->hwnd == gCancelWatched && sent->message == WM_CANCELMODE)
+    gCancelsWhileEnabled.push_back(IsWindowEnabled(GetAncestor(sent->hwnd, GA_ROOT)) != FALSE);
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+}  // namespace
+
+// A control that holds the pointer capture when a box opens is told to give it up
+// (WM_CANCELMODE, whose default handling releases the capture) before any window is disabled.
+// Windows sends WM_CANCELMODE only to a window that is itself disabled (EnableWindow), and a
+// child keeps the capture when its top-level window is disabled: without this step a pressed
+// button would hold the pointer and the box's OK could not be clicked.
+TEST(ModalScope, CancelsTheCaptureOfTheControlHoldingItBeforeDisablingAnything) {
+  TForm* host = NewHostForm();
+  auto* button = NewChildButton<THighlightButton>(host);
+  SetCapture(button->Handle());
+  ASSERT_EQ(GetCapture(), button->Handle());
+  gCancelWatched = button->Handle();
+  gCancelsWhileEnabled.clear();
+  HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, WatchCancelMode, nullptr, GetCurrentThreadId());
+  {
+    TModalScope scope;
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_FALSE(IsWindowEnabled(host->Handle()));
+  }
+  UnhookWindowsHookEx(hook);
+  gCancelWatched = nullptr;
+  EXPECT_EQ(gCancelsWhileEnabled, std::vector<bool>{true}) << "one WM_CANCELMODE, while the window was enabled";
+  delete host;
+}
+
 // A report that fails in turn (the hook raising, memory running out for the report's text) leaves
 // nothing to cross the system's frames: the message is done and the program goes on.
 struct TFailedReportCase {

@@ -567,6 +567,56 @@ INSTANTIATE_TEST_SUITE_P(Requests, RepaintRequest,
                                                       }}),
                          CaseName());
 
+// --- The end of a paint -----------------------------------------------------------------------
+
+// Dispatches what is queued, at most `limit` messages, and counts the WM_PAINT messages that
+// reach `window`: a paint that never ends (a window that is asked to paint again and again) fails
+// within this bound instead of spinning.
+int PaintsDispatched(HWND window, int limit) {
+  int paints = 0;
+  MSG msg;
+  for (int i = 0; i < limit && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+    if (msg.message == WM_PAINT && msg.hwnd == window) ++paints;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return paints;
+}
+
+struct TPaintEndCase {
+  const char* Name;
+  bool Button;  // the button, or the form that carries it
+};
+
+class PaintEnd : public testing::TestWithParam<TPaintEndCase> {};
+
+// A window that painted has nothing left to paint: its WM_PAINT validated the whole update
+// region (BeginPaint) and ended the paint (EndPaint), so no second WM_PAINT comes until the next
+// request; and the paint gave back the display DC that BeginPaint lent it (EndPaint releases
+// it: Windows 95 has five such DCs for all its programs). Nothing is pumped without a bound here.
+TEST_P(PaintEnd, OnePaintLeavesNoUpdateRegionNoSecondPaintAndNoDC) {
+  auto* host = new TForm(nullptr);
+  host->SetBorderStyle(bsNone);
+  host->SetBounds(0, 0, 200, 120);
+  auto* button = new THighlightButton(host);
+  button->SetParent(host);
+  button->SetBounds(10, 10, 73, 73);
+  host->Show();
+  PaintsDispatched(nullptr, 500);
+  const HWND window = GetParam().Button ? button->Handle() : host->Handle();
+  const unsigned objects = GdiObjectCount();
+  for (int request = 0; request < 10; ++request) {
+    InvalidateRect(window, nullptr, FALSE);
+    EXPECT_EQ(PaintsDispatched(window, 500), 1) << "request " << request;
+    EXPECT_FALSE(RepaintPending(window)) << "request " << request;
+  }
+  EXPECT_EQ(GdiObjectCount(), objects) << "GDI objects left by 10 paints";
+  delete host;
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, PaintEnd,
+                         testing::Values(TPaintEndCase{"button", true}, TPaintEndCase{"form", false}), CaseName());
+
 // --- Canvas objects ---------------------------------------------------------------------------
 
 struct TObjectCase {

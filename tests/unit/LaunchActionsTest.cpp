@@ -571,10 +571,13 @@ protected:
     Form->Show();
     PumpMessages();
   }
+  // A SetUp that failed may have made no window: only what it made is undone.
   void TearDown() override {
-    MovePointerTo(ClearPointOnScreen(Form->Handle()));
-    PumpUntil([] { return GetCapture() == nullptr; }, "no capture once the pointer left the buttons",
-              std::chrono::seconds(5));
+    if (Form) {
+      MovePointerTo(ClearPointOnScreen(Form->Handle()));
+      PumpUntil([] { return GetCapture() == nullptr; }, "no capture once the pointer left the buttons",
+                std::chrono::seconds(5));
+    }
     TearDownActions();
   }
   TScriptedMci Mci;  // the click sounds

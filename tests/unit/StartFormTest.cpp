@@ -230,6 +230,11 @@ INSTANTIATE_TEST_SUITE_P(
                        "The layout has no component MTROP"},
         TDamagedLayout{"wrong_class_for_member", "CDPlayer: TMediaPlayer", "CDPlayer: TImage",
                        "StartForm.CDPlayer.DeviceType: TImage has no property DeviceType"},
+        // A picture holder where the form's button is, whose properties all read: the button's own
+        // move to a component that the form has no member for.
+        TDamagedLayout{"member_of_another_class", "  object ExitButton: THighlightButton\n",
+                       "  object ExitButton: TImage\n    Left = 504\n  end\n  object ExitAside: THighlightButton\n",
+                       "Component ExitButton is a TImage, not a THighlightButton"},
         // The root object's end: the only line that starts with "end".
         TDamagedLayout{"truncated_text", "\nend\n", "\n", "'end' expected before the end of the text"}),
     CaseName());

@@ -4,15 +4,18 @@
 // they run the soak alone. Started with
 // --other-program-window it is another program beside the tests (TOtherProgramWindow); with
 // --end-of-session, a launcher that meets the end of a Windows session (RunEndOfSession); with
-// --record-start, a started program that records how it was started (RunRecordStart).
+// --record-start, a started program that records how it was started (RunRecordStart). A crash
+// ends it with the exception's code (CrashStatus.h), never with status 0.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "CrashStatus.h"
 #include "Forms.h"
 #include "TestSupport.h"
 
 int main(int argc, char** argv) {
+  EndCrashesWithTheirCode();
   if (argc == 2 && std::string(argv[1]) == kOtherProgramWindowOption) return RunOtherProgramWindow();
   if (argc == 3 && std::string(argv[1]) == kEndOfSessionOption) return RunEndOfSession(std::string(argv[2]) == "1");
   if (argc == 3 && std::string(argv[1]) == kRecordStartOption) return RunRecordStart(argv[2]);

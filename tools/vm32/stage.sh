@@ -39,17 +39,26 @@ if [ "$RUN_UNIT_TESTS" = 1 ]; then
   home=/tmp/unit-home
   bash /src/tools/wine-prefix.sh sound-home "$home"
   wineserver -p
-  (cd /tmp/build/tests && DISPLAY=:7 HOME="$home" timeout -k 10 "$UNIT_SECONDS" wine unit_tests.exe --gtest_filter=-Soak.RepaintsLeakNothing) \
+  # Each program passes only when it ran to its end (tests/run_gtest.py), as on the host.
+  (cd /tmp/build/tests && DISPLAY=:7 HOME="$home" timeout -k 10 "$UNIT_SECONDS" \
+     python3 /src/tests/run_gtest.py wine -- unit_tests.exe --gtest_filter=-Soak.RepaintsLeakNothing) \
     > "$out/unit_tests.log" 2>&1
   echo $? > "$out/unit_tests.rc"
   say "in-process tests ended with $(cat "$out/unit_tests.rc")"
   # The program's runtime hooks as linked into the shipped program: the i686 runtime, with its own
   # thread model and unwinder.
   say "runtime tests"
-  (cd /tmp/build/tests && DISPLAY=:7 HOME="$home" timeout -k 10 "$RUNTIME_SECONDS" wine runtime_tests.exe) \
+  (cd /tmp/build/tests && DISPLAY=:7 HOME="$home" timeout -k 10 "$RUNTIME_SECONDS" \
+     python3 /src/tests/run_gtest.py --closing-line PASSED wine -- runtime_tests.exe) \
     > "$out/runtime_tests.log" 2>&1
   echo $? > "$out/runtime_tests.rc"
   say "runtime tests ended with $(cat "$out/runtime_tests.rc")"
+  # A test program that crashes, or ends with status 0 halfway, fails its entry here too.
+  say "test runner"
+  (cd /src/tests/runner && HOME="$home" ENDS_EARLY_EXE=/tmp/build/tests/ends_early.exe TEST_EMULATOR=wine \
+     timeout -k 10 "$RUNTIME_SECONDS" python3 -m unittest -v test_run_gtest) > "$out/runner.log" 2>&1
+  echo $? > "$out/runner.rc"
+  say "test runner ended with $(cat "$out/runner.rc")"
   wineserver -k
   kill "$xvfb"
   wait "$xvfb" 2>/dev/null
