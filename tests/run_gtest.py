@@ -28,14 +28,28 @@ def fail(program, why):
     return 1
 
 
-def listed_tests(command):
+def run_to_file(command, folder):
+    """Runs the command with its output in a file of the folder; its status and what it wrote.
+
+    The output goes to a file, not a pipe, and the wait is for the process: the first Wine program
+    of a prefix starts the prefix's server and services, which inherit its standard output and
+    outlive it, so a pipe from it would not reach its end while they run."""
+    path = os.path.join(folder, "output.txt")
+    with open(path, "w") as output:
+        status = subprocess.run(command, stdout=output, stderr=subprocess.STDOUT).returncode
+    with open(path, errors="replace") as output:
+        text = output.read()
+    os.remove(path)
+    return status, text
+
+
+def listed_tests(command, folder):
     """The tests that the program would run for these arguments, as Suite.Name."""
-    listing = subprocess.run(command + ["--gtest_list_tests"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                             text=True, errors="replace")
-    if listing.returncode != 0:
-        raise RuntimeError(f"cannot list its tests (status {listing.returncode}):\n{listing.stdout}")
+    status, text = run_to_file(command + ["--gtest_list_tests"], folder)
+    if status != 0:
+        raise RuntimeError(f"cannot list its tests (status {status}):\n{text}")
     tests, suite = [], None
-    for line in listing.stdout.splitlines():
+    for line in text.splitlines():
         text = line.split("#", 1)[0].rstrip()  # a parameter or type is named after a '#'
         if not text:
             continue
@@ -56,19 +70,19 @@ def reported_tests(report):
 
 
 def run_gtest(command, program):
-    try:
-        listed = listed_tests(command)
-    except RuntimeError as error:
-        return fail(program, str(error))
     # The report goes into a folder of the working directory, named relative to it, which a
     # Windows program under Wine reads the same way.
     folder = tempfile.mkdtemp(prefix="gtest-report-", dir=".")
     report = os.path.join(folder, "report.xml")
     try:
+        try:
+            listed = listed_tests(command, folder)
+        except RuntimeError as error:
+            return fail(program, str(error))
         status = subprocess.run(command + [f"--gtest_output=xml:{os.path.relpath(report)}"]).returncode
         if not os.path.exists(report):
             return fail(program, f"ended early, with status {status}: it wrote no closing report "
-                                         f"({len(listed)} tests were to run)")
+                                 f"({len(listed)} tests were to run)")
         try:
             ran = reported_tests(report)
         except ElementTree.ParseError as error:
@@ -76,7 +90,7 @@ def run_gtest(command, program):
         missing = sorted(set(listed) - set(ran))
         if missing:
             return fail(program, f"ended with status {status} with {len(missing)} of {len(listed)} tests "
-                                         f"not run: {', '.join(missing[:5])}")
+                                 f"not run: {', '.join(missing[:5])}")
         if status != 0:
             return fail(program, f"ended with status {status}")
         print(f"run_gtest.py: all {len(listed)} tests ran", flush=True)
@@ -88,14 +102,15 @@ def run_gtest(command, program):
 
 
 def run_with_closing_line(command, program, closing):
-    child = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace")
-    last = None
-    for line in child.stdout:
-        sys.stdout.write(line)
-        sys.stdout.flush()
-        if line.strip():
-            last = line.strip()
-    status = child.wait()
+    folder = tempfile.mkdtemp(prefix="test-output-", dir=".")
+    try:
+        status, text = run_to_file(command, folder)
+    finally:
+        os.rmdir(folder)
+    sys.stdout.write(text)
+    sys.stdout.flush()
+    lines = [line.strip() for line in text.splitlines() if line.strip()]
+    last = lines[-1] if lines else None
     if last != closing:
         return fail(program, f"ended early, with status {status}: its last line is not {closing!r}")
     if status != 0:

@@ -15,14 +15,24 @@ PROGRAM = os.environ["ENDS_EARLY_EXE"]
 EMULATOR = os.environ.get("TEST_EMULATOR", "").split()
 
 
-def run(*args, env=None, closing=None):
-    command = [sys.executable, RUNNER] + (["--closing-line", closing] if closing else [])
+def output_of(command, **options):
+    """The command's status and output. The output goes through a file, not a pipe: the first Wine
+    program of a prefix starts its services, which inherit the output and outlive the program."""
     # In a folder of its own: the runner writes the program's report into its working folder.
     with tempfile.TemporaryDirectory() as folder:
-        result = subprocess.run(command + list(args), stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                                errors="replace", env=dict(os.environ, **(env or {})), timeout=300, cwd=folder)
-    verdict = [line for line in result.stdout.splitlines() if line.startswith("run_gtest.py:")]
-    return result.returncode, verdict[-1] if verdict else "", result.stdout
+        path = os.path.join(folder, "output.txt")
+        with open(path, "w") as output:
+            status = subprocess.run(command, stdout=output, stderr=subprocess.STDOUT, timeout=300, cwd=folder,
+                                    **options).returncode
+        with open(path, errors="replace") as output:
+            return status, output.read()
+
+
+def run(*args, env=None, closing=None):
+    command = [sys.executable, RUNNER] + (["--closing-line", closing] if closing else [])
+    status, text = output_of(command + list(args), env=dict(os.environ, **(env or {})))
+    verdict = [line for line in text.splitlines() if line.startswith("run_gtest.py:")]
+    return status, verdict[-1] if verdict else "", text
 
 
 class GoogleTestProgram(unittest.TestCase):
@@ -46,10 +56,9 @@ class GoogleTestProgram(unittest.TestCase):
                 self.assertIn("FAILED" if not passes else "tests ran", verdict)
 
     def test_a_crash_ends_the_program_with_a_status_that_is_not_0(self):
-        result = subprocess.run(EMULATOR + [PROGRAM, "--end=crash"], stdout=subprocess.PIPE,
-                                stderr=subprocess.STDOUT, text=True, errors="replace", timeout=300)
-        self.assertNotEqual(result.returncode, 0, result.stdout)
-        self.assertIn("CRASH: unhandled exception 0xc0000005", result.stdout)
+        status, text = output_of(EMULATOR + [PROGRAM, "--end=crash"])
+        self.assertNotEqual(status, 0, text)
+        self.assertIn("CRASH: unhandled exception 0xc0000005", text)
 
 
 class ProgramWithAClosingLine(unittest.TestCase):
