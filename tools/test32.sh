@@ -37,7 +37,7 @@ cp build/i686/zelko97.iso "$run/io/"
 # The second disc: the shipped disc's root with the windowed stub as its installer.
 cp build/i686/disc/* "$run/setup-disc/"
 cp build/i686/tests/stub.exe "$run/setup-disc/Setup.exe"
-xorriso -as mkisofs -quiet -iso-level 1 -J --norock -V ZELKO97 -o "$run/setup-disc.iso" "$run/setup-disc"
+bash tools/disc-image.sh "$run/setup-disc" "$run/setup-disc.iso" "$(head -n 1 build/i686/source-date-epoch.txt)"
 
 if [ $# -gt 0 ]; then
   unit=0 tests="$*"
