@@ -2,7 +2,8 @@
 
 A test CA signs every certificate. The code-signing certificate says O=Zelko & Kolm, as the
 program's version resource does; beside it stand an expired one, one without the extended key
-usage, one for servers only, and one of another organisation, all for the same key. A second key
+usage, one for servers only, one of another organisation, and a timestamp authority's, all for
+the same key. A second key
 belongs to none of them. The key is there plain, encrypted with the passphrase, in a PKCS#12 file
 (current ciphers and the legacy ones that many tools export), and on a SoftHSM2 token.
 
@@ -43,24 +44,13 @@ commonName = supplied
 basicConstraints = critical, CA:true
 keyUsage = critical, keyCertSign, cRLSign
 subjectKeyIdentifier = hash
-[code_signing]
-basicConstraints = critical, CA:false
-keyUsage = critical, digitalSignature
-extendedKeyUsage = codeSigning
-subjectKeyIdentifier = hash
-authorityKeyIdentifier = keyid
-[no_extended_usage]
-basicConstraints = critical, CA:false
-keyUsage = critical, digitalSignature
-subjectKeyIdentifier = hash
-authorityKeyIdentifier = keyid
-[server_only]
-basicConstraints = critical, CA:false
-keyUsage = critical, digitalSignature
-extendedKeyUsage = serverAuth
-subjectKeyIdentifier = hash
-authorityKeyIdentifier = keyid
 """
+
+# A certificate's extensions: those of every end certificate, and the extended key usage, if any.
+LEAF_EXTENSIONS = ("basicConstraints = critical, CA:false\nkeyUsage = critical, digitalSignature\n"
+                   "subjectKeyIdentifier = hash\nauthorityKeyIdentifier = keyid\n")
+EXTENDED_KEY_USAGE = {"code_signing": "codeSigning", "no_extended_usage": None, "server_only": "serverAuth",
+                      "time_stamping": "critical, timeStamping"}
 
 # name: (organisation, extensions, first day, last day)
 CERTIFICATES = {
@@ -69,7 +59,35 @@ CERTIFICATES = {
     "no-eku": ("Zelko & Kolm", "no_extended_usage", "960101000000Z", "20991231000000Z"),
     "server-eku": ("Zelko & Kolm", "server_only", "960101000000Z", "20991231000000Z"),
     "other-org": ("Someone Else Ltd", "code_signing", "960101000000Z", "20991231000000Z"),
+    "tsa": ("Test Time Stamps", "time_stamping", "960101000000Z", "20991231000000Z"),
 }
+
+# openssl ts -reply's configuration: the test CA's timestamp authority (tsa.pem, the same key).
+TSA_CONFIG = """\
+[tsa]
+default_tsa = test_tsa
+[test_tsa]
+dir = {folder}
+serial = $dir/ca-db/tsa-serial
+crypto_device = builtin
+signer_cert = $dir/tsa.pem
+certs = $dir/ca.pem
+signer_key = $dir/signing.key
+signer_digest = sha256
+default_policy = 1.3.6.1.4.1.99999.1
+digests = sha256, sha384, sha512
+accuracy = secs:1
+ordering = yes
+tsa_name = yes
+ess_cert_id_chain = no
+ess_cert_id_alg = sha256
+"""
+
+
+def ca_config(folder):
+    sections = "".join(f"[{name}]\n{LEAF_EXTENSIONS}" + (f"extendedKeyUsage = {usage}\n" if usage else "")
+                       for name, usage in EXTENDED_KEY_USAGE.items())
+    return CA_CONFIG.format(folder=folder) + sections
 
 
 def run(*command, env=None):
@@ -96,6 +114,7 @@ class Credentials:
         self.other_org_pkcs12 = path("other-org.p12")
         self.password_file = path("password.txt")
         self.softhsm_conf = path("softhsm2.conf")
+        self.tsa_config = path("tsa.cnf")
         self.token_key = f"pkcs11:token={TOKEN};object=signing;type=private"
         self.token_other_key = f"pkcs11:token={TOKEN};object=other;type=private"
 
@@ -114,7 +133,7 @@ def make(folder):
     c = Credentials(folder)
     config = os.path.join(folder, "ca.cnf")
     with open(config, "w") as f:
-        f.write(CA_CONFIG.format(folder=folder))
+        f.write(ca_config(folder))
     open(os.path.join(folder, "ca-db", "index.txt"), "w").close()
     with open(os.path.join(folder, "ca-db", "serial"), "w") as f:
         f.write("1000\n")
@@ -141,6 +160,10 @@ def make(folder):
         run("openssl", "pkcs12", "-export", *(["-legacy"] if legacy else []), "-in",
             os.path.join(folder, f"{leaf}.pem"), "-inkey", c.key, "-certfile", c.ca,
             "-passout", f"pass:{SECRET}", "-out", p12)
+    with open(c.tsa_config, "w") as f:
+        f.write(TSA_CONFIG.format(folder=folder))
+    with open(os.path.join(folder, "ca-db", "tsa-serial"), "w") as f:
+        f.write("01\n")
     with open(c.password_file, "w") as f:
         f.write(SECRET + "\n")
     os.chmod(c.password_file, 0o600)

@@ -10,6 +10,7 @@ cross objdump (OBJDUMP) for the instruction scan.
 """
 import glob
 import hashlib
+import http.server
 import io
 import os
 import re
@@ -17,6 +18,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 
 import pefile
@@ -145,6 +147,52 @@ class Signs(unittest.TestCase):
                                           "-out", unsigned], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
                 self.assertEqual(removed.returncode, 0, removed.stdout)
                 self.assertTrue(read(unsigned) == read(BUILT_EXE), "the signature removed gives back the build's program")
+
+
+class TimeStampAuthority(http.server.BaseHTTPRequestHandler):
+    """An RFC 3161 timestamp server on the loopback address: openssl ts -reply answers each query."""
+
+    def do_POST(self):
+        query = self.rfile.read(int(self.headers["Content-Length"]))
+        answered = subprocess.run(["openssl", "ts", "-reply", "-config", creds.tsa_config, "-queryfile", "/dev/stdin",
+                                   "-out", "/dev/stdout"], input=query, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.server.queries += 1
+        self.send_response(200 if answered.returncode == 0 else 500)
+        self.send_header("Content-Type", "application/timestamp-reply")
+        self.send_header("Content-Length", str(len(answered.stdout)))
+        self.end_headers()
+        self.wfile.write(answered.stdout)
+
+    def log_message(self, *args):
+        pass
+
+
+class Timestamp(unittest.TestCase):
+    def test_a_timestamp_from_the_server_is_in_the_signature_and_the_signature_removed_gives_the_build(self):
+        server = http.server.HTTPServer(("127.0.0.1", 0), TimeStampAuthority)
+        server.queries = 0
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        self.addCleanup(server.server_close)
+        self.addCleanup(server.shutdown)
+        url = f"http://127.0.0.1:{server.server_address[1]}/"
+        plain, plain_out = sign("--cert", creds.chain, "--key", creds.key)
+        done, out = sign("--cert", creds.chain, "--key", creds.key, "--timestamp", url)
+        self.assertEqual((plain.returncode, done.returncode), (0, 0), plain.stderr + done.stderr)
+        self.assertEqual(server.queries, 1, "one query to the timestamp server")
+        self.assertIn("timestamped by", done.stdout)
+        program = os.path.join(out, "launcher.exe")
+        checked = subprocess.run(["osslsigncode", "verify", "-CAfile", creds.ca, "-TSA-CAfile", creds.ca, "-in", program],
+                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=120)
+        self.assertEqual(checked.returncode, 0, checked.stdout)
+        self.assertIn("Timestamp Server Signature verification: ok", checked.stdout)
+        self.assertNotEqual(read(program), read(os.path.join(plain_out, "launcher.exe")), "the timestamp is in it")
+        unsigned = os.path.join(out, "unsigned.exe")
+        subprocess.run(["osslsigncode", "remove-signature", "-in", program, "-out", unsigned],
+                       stdout=subprocess.DEVNULL, check=True)
+        self.assertTrue(read(unsigned) == read(BUILT_EXE), "the signature removed gives back the build's program")
+        expected = {n: read(os.path.join(BUILT_DISC, n)) for n in os.listdir(BUILT_DISC)}
+        expected["launcher.exe"] = read(program)
+        self.assertEqual(iso_files(os.path.join(out, "zelko97.iso")), expected)
 
 
 class SignedProgram(unittest.TestCase):
