@@ -165,8 +165,11 @@ case $kind in
       if grep -qi 'login failed\|pin incorrect\|pin_incorrect\|pin len' "$key_error"; then
         fail "the token refused the PIN (key $key, module $module)"
       fi
-      if grep -qi 'invalid engine\|could not load the shared library\|dso' "$key_error"; then
-        fail "OpenSSL cannot load its PKCS#11 engine with the module $module (libengine-pkcs11-openssl; tools/install-deps.sh)"
+      if grep -qi 'unable to load module\|unable to load pkcs#11 module' "$key_error"; then
+        fail "the PKCS#11 module cannot be loaded: $module"
+      fi
+      if grep -qi 'invalid engine' "$key_error"; then
+        fail "OpenSSL has no PKCS#11 engine (libengine-pkcs11-openssl: tools/install-deps.sh installs it)"
       fi
       fail "no private key at $key on the token of $module"
     } ;;

@@ -248,6 +248,11 @@ class Refuses(unittest.TestCase):
             ("wrong PIN", ["--cert", c.chain, *token, "--key", c.token_key], "wrong", 1, "the token refused the PIN"),
             ("no such key on the token", ["--cert", c.chain, *token, "--key", f"pkcs11:token={credentials.TOKEN};object=none"],
              SECRET, 1, "no private key at"),
+            ("PEM file without a key", ["--cert", c.chain, "--key", c.ca], None, 1, "is not a private key that OpenSSL reads"),
+            ("not a PKCS#12 file", ["--cert", c.chain, "--pkcs12", c.chain], SECRET, 1,
+             "is not a PKCS#12 file with a private key"),
+            ("not a PKCS#11 module", ["--cert", c.chain, "--pkcs11-module", c.ca, "--key", c.token_key], SECRET, 1,
+             "the PKCS#11 module cannot be loaded"),
             ("PEM key of another certificate", ["--cert", c.chain, "--key", c.other_key], None, 1,
              "the key does not belong to the certificate"),
             ("token key of another certificate", ["--cert", c.chain, *token, "--key", c.token_other_key], SECRET, 1,
@@ -278,12 +283,21 @@ class Refuses(unittest.TestCase):
         ]
         for fault, args, password, status, message in cases:
             with self.subTest(fault):
-                out = os.path.join(WORK, "refused")
-                done, _ = sign(*args, password=password, out=out)
-                self.assertEqual(done.returncode, status, done.stderr)
-                self.assertRegex(done.stderr, f"sign-release: .*{message}")
-                self.assertFalse(os.path.exists(out), "nothing is written: not even the folder")
-                self.assertNotIn(SECRET, done.stdout + done.stderr)
+                self.assert_refused(args, password, status, message)
+
+    def test_a_token_without_the_pkcs11_engine_is_refused(self):
+        # OpenSSL looks for its engines in OPENSSL_ENGINES: here a folder without any.
+        env = dict(os.environ, OPENSSL_ENGINES=tempfile.mkdtemp(dir=WORK, prefix="no-engines-"))
+        self.assert_refused(["--cert", creds.chain, "--pkcs11-module", SOFTHSM_MODULE, "--key", creds.token_key],
+                            SECRET, 1, "OpenSSL has no PKCS#11 engine", env=env)
+
+    def assert_refused(self, args, password, status, message, env=None):
+        out = os.path.join(WORK, "refused")
+        done, _ = sign(*args, password=password, out=out, env=env)
+        self.assertEqual(done.returncode, status, done.stderr)
+        self.assertRegex(done.stderr, f"sign-release: .*{message}")
+        self.assertFalse(os.path.exists(out), "nothing is written: not even the folder")
+        self.assertNotIn(SECRET, done.stdout + done.stderr)
 
 
 class Secret(unittest.TestCase):
