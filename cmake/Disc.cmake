@@ -2,7 +2,7 @@
 # of that folder.
 #
 #   disc        stages <build>/disc/: launcher.exe, Click.dat and autorun.inf
-#   disc-image  writes <build>/zelko97.iso from that folder (needs xorriso)
+#   disc-image  writes <build>/zelko97.iso from that folder (tools/disc-image.sh; needs xorriso)
 #
 # Every build defines both for its own launcher.exe: the i686 build's image is the one that
 # ships; the x86_64 build's image is the one the tests start under Wine. Neither is part of the
@@ -15,9 +15,6 @@
 
 set(DISC_DIR ${CMAKE_BINARY_DIR}/disc)
 set(DISC_IMAGE ${CMAKE_BINARY_DIR}/zelko97.iso)
-# ISO 9660 d-characters only (A-Z, 0-9, _); Joliet keeps 16 of them, ISO 9660 up to 32.
-set(DISC_VOLUME_ID ZELKO97)
-set(DISC_PUBLISHER "Zelko & Kolm")
 
 # The autorun file with the CR LF line ends of a DOS text file; configure_file follows changes.
 configure_file(${PROJECT_SOURCE_DIR}/resources/autorun.inf ${CMAKE_BINARY_DIR}/autorun.inf
@@ -39,17 +36,12 @@ add_custom_target(disc DEPENDS ${disc_files})
 
 find_program(XORRISO xorriso)
 if(XORRISO)
-  # -iso-level 1: 8.3 names in capitals; -J: the Joliet tree with the names as they stand;
-  # --norock: no Rock Ridge, which Windows does not read. Every date of the image is the build's
-  # time stamp (SourceDate.cmake), not the time of the build: the volume's creation and
-  # modification dates (its expiry and effective dates stay unset), and every file's and folder's
-  # dates. The file order is the names' order: the same sources give the same image.
+  # tools/disc-image.sh holds the image's recipe (names, label, dates), which the signed release
+  # shares; every date in it is the build's time stamp (SourceDate.cmake).
   add_custom_command(
     OUTPUT ${DISC_IMAGE}
-    COMMAND ${XORRISO} -as mkisofs -quiet -iso-level 1 -J --norock -V ${DISC_VOLUME_ID}
-            -publisher ${DISC_PUBLISHER} --modification-date=${SOURCE_DATE_DIGITS}00
-            --set_all_file_dates =${SOURCE_DATE_EPOCH} -o ${DISC_IMAGE} ${DISC_DIR}
-    DEPENDS ${disc_files}
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tools/disc-image.sh ${DISC_DIR} ${DISC_IMAGE} ${SOURCE_DATE_EPOCH}
+    DEPENDS ${disc_files} ${PROJECT_SOURCE_DIR}/tools/disc-image.sh
     COMMENT "Writing the disc image zelko97.iso"
     VERBATIM)
   add_custom_target(disc-image DEPENDS ${DISC_IMAGE})

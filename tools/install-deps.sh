@@ -20,6 +20,9 @@ packages=(
   xorriso                                                 # the disc image
   strace                                                  # what the launcher looks for on its disc
   qemu-system-x86 debootstrap e2fsprogs                   # the 32-bit test machine (tools/vm32/)
+  osslsigncode openssl                                    # the signed release (tools/sign-release.sh)
+  libengine-pkcs11-openssl                                # its keys on tokens: OpenSSL's PKCS#11 engine
+  softhsm2                                                # a software token for its tests
 )
 
 sudo=""

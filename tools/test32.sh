@@ -6,7 +6,9 @@
 #      then the runtime hooks' tests (runtime_tests.exe, built the same way);
 #   2. the process-level tests (the same files as the x86_64 build's) against launcher.exe
 #      started from build/i686/zelko97.iso in an emulated CD-ROM drive, Wine's drive R:; a second
-#      drive, S:, holds the same disc with a Setup.exe at its root;
+#      drive, S:, holds the same disc with a Setup.exe at its root; then the disc tests
+#      (test_disc) against the signed release's disc (tools/sign-release.sh with a test
+#      certificate), in drive R: in its turn, whose program they start and end with Exit;
 # then, on this machine:
 #   3. the screenshots of the plain, lit and pressed looks compared with the x86_64 build's.
 # While the machine runs, its progress is shown as the guest writes it (tools/vm32/progress.py).
@@ -37,7 +39,13 @@ cp build/i686/zelko97.iso "$run/io/"
 # The second disc: the shipped disc's root with the windowed stub as its installer.
 cp build/i686/disc/* "$run/setup-disc/"
 cp build/i686/tests/stub.exe "$run/setup-disc/Setup.exe"
-xorriso -as mkisofs -quiet -iso-level 1 -J --norock -V ZELKO97 -o "$run/setup-disc.iso" "$run/setup-disc"
+bash tools/disc-image.sh "$run/setup-disc" "$run/setup-disc.iso" "$(head -n 1 build/i686/source-date-epoch.txt)"
+# The signed release (tools/sign-release.sh) with a test certificate made now, its disc in a third
+# drive: the guest puts it in drive R: last and starts the signed program from there.
+/usr/bin/python3 tests/signing/credentials.py "$run/credentials" >/dev/null
+bash tools/sign-release.sh --cert "$run/credentials/signing-chain.pem" --key "$run/credentials/signing.key" \
+  --out "$run/release" >/dev/null
+cp "$run/release/zelko97.iso" "$run/io/signed.iso"
 
 if [ $# -gt 0 ]; then
   unit=0 tests="$*"
@@ -57,6 +65,7 @@ UNIT_SECONDS=900
 RUNTIME_SECONDS=300
 PROCESS_SECONDS=1500
 PROCESS_TEST_NAMES="$tests"
+SIGNED_SECONDS=900
 PARAMS
 
 vm32_log "booting the 32-bit test machine for the stage (console: $run/console.log, results: $run/io/out)"
@@ -67,7 +76,9 @@ vm32_boot "$run/io" "$run/console.log" 2700 snapshot \
   -drive "file=$PWD/build/i686/zelko97.iso,format=raw,media=cdrom,readonly=on,if=none,id=disc" \
   -device ide-cd,drive=disc,bus=ide.0 \
   -drive "file=$run/setup-disc.iso,format=raw,media=cdrom,readonly=on,if=none,id=setupdisc" \
-  -device ide-cd,drive=setupdisc,bus=ide.1 || status=$?
+  -device ide-cd,drive=setupdisc,bus=ide.1 \
+  -drive "file=$run/release/zelko97.iso,format=raw,media=cdrom,readonly=on,if=none,id=signeddisc" \
+  -device ide-cd,drive=signeddisc,bus=ide.2 || status=$?
 touch "$run/stopped"
 wait "$progress" || true
 vm32_log "the machine stopped after $(($(date +%s) - started)) s in all (emulator status $status)"
@@ -103,6 +114,9 @@ fi
 echo "---- process-level tests (i686, from the disc in a CD-ROM drive) ----"
 cat "$out/process.log" 2>/dev/null || true
 part_result process
+echo "---- the signed release's disc: its program started from drive R: (i686) ----"
+cat "$out/signed.log" 2>/dev/null || true
+part_result signed
 if [ ${#failed[@]} -gt 0 ]; then vm32_console_tail "$run/console.log" >&2; fi
 
 if [ $unit = 1 ]; then

@@ -72,7 +72,8 @@ def unittest_counts(lines):
 PARTS = [("unit_tests", "in-process tests", gtest_counts),
          ("runtime_tests", "runtime tests", runtime_counts),
          ("runner", "test runner", unittest_counts),
-         ("process", "process-level tests", unittest_counts)]
+         ("process", "process-level tests", unittest_counts),
+         ("signed", "the signed release's disc tests", unittest_counts)]
 
 
 def say(text):

@@ -8,7 +8,8 @@
 # lines on the console say which part starts and how it ended.
 #
 # /io holds: params.sh (see tools/test32.sh), build/ (Click.dat and tests/*.exe of the
-# i686 build, copied to /tmp/build), zelko97.iso (the image in the first drive). /src is the
+# i686 build, copied to /tmp/build), zelko97.iso (the image in the first drive), signed.iso (the
+# signed release's image, in the third). /src is the
 # source tree.
 set -u
 source /io/params.sh
@@ -68,13 +69,23 @@ fi
 # --- the discs: the shipped one in drive R:, the one with a Setup.exe in drive S: ---------------
 # The prefix made with the image has both drives, of type cdrom, on /media/cdrom-r and -s and the
 # devices /dev/cdrom-r and -s. No udev runs here: the CD-ROM drivers are loaded by hand.
+# A third drive holds the signed release's disc (/io/signed.iso), which goes into drive R: after
+# the process-level tests.
 modprobe -a ahci sr_mod isofs
-for i in $(seq 100); do [ -b /dev/sr0 ] && [ -b /dev/sr1 ] && break; sleep 0.2; done
-for dev in sr0 sr1; do
+for i in $(seq 100); do [ -b /dev/sr0 ] && [ -b /dev/sr1 ] && [ -b /dev/sr2 ] && break; sleep 0.2; done
+shipped="" setup="" signed=""
+for dev in sr0 sr1 sr2; do
   mkdir -p "/media/$dev"
   mount -t iso9660 -o ro "/dev/$dev" "/media/$dev" || { say "cannot mount /dev/$dev"; echo 1 > "$out/discs.rc"; exit 1; }
+  if [ -e "/media/$dev/Setup.exe" ]; then setup=$dev
+  elif cmp -s -n "$(stat -c %s /io/signed.iso)" "/dev/$dev" /io/signed.iso; then signed=$dev
+  else shipped=$dev; fi
 done
-if [ -e /media/sr0/Setup.exe ]; then shipped=sr1 setup=sr0; else shipped=sr0 setup=sr1; fi
+if [ -z "$shipped" ] || [ -z "$setup" ] || [ -z "$signed" ]; then
+  say "the three discs are not told apart: shipped '$shipped', setup '$setup', signed '$signed'"
+  echo 1 > "$out/discs.rc"
+  exit 1
+fi
 for drive in "r $shipped" "s $setup"; do
   set -- $drive
   mkdir -p "/media/cdrom-$1"
@@ -97,3 +108,17 @@ say "process-level tests: $PROCESS_TEST_NAMES"
 echo $? > "$out/process.rc"
 cp /tmp/process-work/screenshots/*.png "$out/screenshots/" 2>/dev/null
 say "process-level tests ended with $(cat "$out/process.rc")"
+
+# --- the signed release's disc in drive R: the disc tests, its program started from there ---------
+umount -l /media/cdrom-r
+mount --bind "/media/$signed" /media/cdrom-r
+ln -sfn "/dev/$signed" /dev/cdrom-r
+say "signed disc in R: $(ls /media/cdrom-r | tr '\n' ' ')"
+(cd /src/tests/process &&
+  LAUNCHER_EXE=/media/cdrom-r/launcher.exe LAUNCHER_DISC=R:/media/cdrom-r \
+  WINTOOL_EXE=/tmp/build/tests/wintool.exe STUB_EXE=/tmp/build/tests/stub.exe \
+  PROCESS_WINEPREFIX="$WINEPREFIX" TEST_WORK_DIR=/tmp/signed-work TEST_KEEP_SESSION=1 \
+  DISC_DIR=/media/cdrom-r DISC_IMAGE=/io/signed.iso \
+  timeout -k 10 "$SIGNED_SECONDS" python3 -m unittest -v test_disc) > "$out/signed.log" 2>&1
+echo $? > "$out/signed.rc"
+say "signed disc tests ended with $(cat "$out/signed.rc")"
