@@ -7,6 +7,7 @@
 
 #include "BmpFile.h"
 #include "PackedBmp.h"
+#include "PackedBmpWriter.h"
 #include "SysUtils.h"
 
 namespace {

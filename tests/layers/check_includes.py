@@ -8,6 +8,13 @@ includes one of a higher layer of classlib/, when a unit of classlib/ stands in 
 table names a unit that does not exist, or when units include each other in a circle, which would
 make two layers of one. Every finding is printed.
 
+A header that declares a free function which only another unit's source defines depends on that
+unit as surely as an include would (its callers link to it): such a declaration counts as an edge
+of the graph, so a header of a lower layer that declares what a higher one defines fails as an
+upward include, and one of the same layer as a circle. A declaration is a line of a header that
+starts at the margin and ends in ");"; a definition, one of a source that starts at the margin and
+opens a body; member functions, which are indented or qualified, are the class's own.
+
 The layers of classlib/ are written in one place, the README's table with the header
 "| layer | files |" (lowest layer first, the files of each in backquotes); this check reads them
 from there.
@@ -20,21 +27,38 @@ import sys
 
 FOLDERS = ["classlib", "controls", "launcher"]  # lowest first
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
+# A free function's name, at the margin, after its return type, before its parameters.
+_HEAD = r'^(?!(?:return|typedef|using|friend|static_assert)\b)[A-Za-z_][\w:<>,*& ]*?[\s*&](\w+)\s*\('
+_PARAMETERS = r'(?:[^;{}()]|\([^;{}()]*\))*\)'
+DECLARATION = re.compile(_HEAD + _PARAMETERS + r'\s*(?:noexcept\s*)?;', re.MULTILINE)
+DEFINITION = re.compile(_HEAD + _PARAMETERS + r'\s*(?:noexcept\s*)?\{', re.MULTILINE)
 LAYER_TABLE = "| layer | files |"
 
 
 def units(root):
-    """{unit: (folder, set of included unit names)}, a unit being a file name without extension."""
-    found = {}
+    """{unit: (folder, set of unit names it depends on)}, a unit being a file name without extension:
+    what it includes, and the units whose sources alone define a function that its header declares."""
+    found, declared, defined = {}, {}, {}
     for folder in FOLDERS:
         for name in sorted(os.listdir(os.path.join(root, folder))):
             stem, ext = os.path.splitext(name)
             if ext not in (".h", ".cpp"):
                 continue
             with open(os.path.join(root, folder, name), encoding="utf-8") as f:
-                included = {os.path.splitext(os.path.basename(i))[0] for i in INCLUDE.findall(f.read())}
+                text = f.read()
+            included = {os.path.splitext(os.path.basename(i))[0] for i in INCLUDE.findall(text)}
             _, edges = found.setdefault(stem, (folder, set()))
             edges.update(included - {stem})
+            if ext == ".h":
+                declared.setdefault(stem, set()).update(DECLARATION.findall(text))
+            else:
+                for function in DEFINITION.findall(text):
+                    defined.setdefault(function, set()).add(stem)
+    for stem, functions in declared.items():
+        for function in functions:
+            owners = defined.get(function, set())
+            if stem not in owners:
+                found[stem][1].update(owners)
     return found
 
 
