@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Keeps the program's include graph layered: launcher -> controls -> classlib, and inside
-classlib/ the layers of the README's table.
+"""Keeps the program's include graph layered: launcher -> controls -> classlib, and
+runtime -> classlib, and inside classlib/ the layers of the README's table.
 
 Each unit is a .h/.cpp pair of one folder. The check fails when a unit includes one of a higher
 folder (the build's include paths already refuse such an include), when a unit of classlib/
@@ -25,7 +25,9 @@ import os
 import re
 import sys
 
-FOLDERS = ["classlib", "controls", "launcher"]  # lowest first
+# Lowest first. runtime/, the program's own entry point and C functions, stands on classlib/'s
+# Windows-free part only; nothing above includes it.
+FOLDERS = ["classlib", "runtime", "controls", "launcher"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 # A free function's name, at the margin, after its return type, before its parameters.
 _HEAD = r'^(?!(?:return|typedef|using|friend|static_assert)\b)[A-Za-z_][\w:<>,*& ]*?[\s*&](\w+)\s*\('
