@@ -1,5 +1,6 @@
-// Packing pictures into the packed form (PackedBmp.h), with zlib: for the build's picture packer
-// and the tests. The program only unpacks.
+// Packing pictures into the packed form (PackedBmp.h), with zlib: for the build's picture packer,
+// the tests and the fuzz targets' seeds (the library picturepacker). The program only unpacks, and
+// links neither this nor zlib.
 #pragma once
 
 #include <cstddef>
