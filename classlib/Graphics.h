@@ -271,8 +271,7 @@ private:
   HBITMAP FHandle = nullptr;
   void* FBits = nullptr;  // the DIB section's pixels (owned by FHandle)
   std::size_t FBitsSize = 0;
-  HDC FDC = nullptr;
-  void* FSavedBitmap = nullptr;
-  TCanvas* FCanvas = nullptr;  // owned
+  struct TMemoryCanvas;  // the canvas and the memory DC it draws on, with the picture selected
+  TMemoryCanvas* FCanvas = nullptr;  // owned
   HPALETTE FPalette = nullptr;
 };

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "GdiScopes.h"
+
 void PumpMessages() {
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -115,18 +117,13 @@ bool PumpUntil(const std::function<bool()>& condition, const std::string& what, 
 
 TEraseProbe ProbeErase(HWND hwnd) {
   const COLORREF mark = RGB(1, 2, 3);
-  HDC screen = GetDC(nullptr);
-  HDC mem = CreateCompatibleDC(screen);
-  HBITMAP bmp = CreateCompatibleBitmap(screen, 8, 8);
-  HGDIOBJ old = SelectObject(mem, bmp);
-  SetPixel(mem, 3, 3, mark);
+  TWindowDC screen(nullptr);
+  TGdiObject<HBITMAP> bmp(CreateCompatibleBitmap(screen.Handle(), 8, 8));
+  TMemoryDC mem(bmp.Handle(), screen.Handle());
+  SetPixel(mem.Handle(), 3, 3, mark);
   TEraseProbe probe;
-  probe.Answer = SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem), 0);
-  probe.PixelKept = GetPixel(mem, 3, 3) == mark;
-  SelectObject(mem, old);
-  DeleteObject(bmp);
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
+  probe.Answer = SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem.Handle()), 0);
+  probe.PixelKept = GetPixel(mem.Handle(), 3, 3) == mark;
   return probe;
 }
 
