@@ -15,6 +15,7 @@
 #include "LauncherButtons.h"
 #include "LaunchSystem.h"
 #include "Palette.h"
+#include "StandIn.h"
 #include "Unit1.h"
 
 // Dispatches every message waiting for this thread, until the queue is empty.
@@ -181,16 +182,10 @@ std::unique_ptr<TStartForm> LoadLauncherWindow();
 
 // While it lives, the launch actions' system calls (LaunchSystem()) may be replaced at will; the
 // calls in use before it come back when it ends, whatever happened in between.
-class TLaunchSystemSwap {
+class TLaunchSystemSwap : public TStandIn<TLaunchSystem> {
 public:
-  TLaunchSystemSwap() : FSaved(LaunchSystem()) {}
-  ~TLaunchSystemSwap() { LaunchSystem() = FSaved; }
-  TLaunchSystemSwap(const TLaunchSystemSwap&) = delete;
-  TLaunchSystemSwap& operator=(const TLaunchSystemSwap&) = delete;
+  TLaunchSystemSwap() : TStandIn(LaunchSystem(), LaunchSystem()) {}
   TLaunchSystem* operator->() const { return &LaunchSystem(); }
-
-private:
-  TLaunchSystem FSaved;
 };
 
 // A control of class T owned and parented by the host form, at (10, 10), 73 x 73, its window made.
@@ -203,17 +198,19 @@ T* NewChildButton(TForm* host) {
   return button;
 }
 
-// A palette device that the class library uses in place of the system's while it lives.
+// A palette device that the class library uses in place of the one before while it lives.
 class TInstalledPaletteDevice : public TPaletteDevice {
 public:
-  TInstalledPaletteDevice() { SetPaletteDevice(this); }
-  ~TInstalledPaletteDevice() override { SetPaletteDevice(nullptr); }
+  TInstalledPaletteDevice() : FInPlace(PaletteDeviceInUse(), this) {}
   TInstalledPaletteDevice(const TInstalledPaletteDevice&) = delete;
   TInstalledPaletteDevice& operator=(const TInstalledPaletteDevice&) = delete;
+
+private:
+  TStandIn<TPaletteDevice*> FInPlace;
 };
 
 // While it lives, the screen is palette-based for the class library (the one switch that makes it
-// so, SetPaletteDevice), and the library's palette calls are recorded, each still made on the
+// so, PaletteDeviceInUse()), and the library's palette calls are recorded, each still made on the
 // system. A realisation answers RealizeChanges as the count of changed entries: a test decides what
 // the system palette does, as Wine on a screen of full colour changes nothing.
 class TPaletteScreen : public TInstalledPaletteDevice {
