@@ -15,6 +15,10 @@ upward include, and one of the same layer as a circle. A declaration is a line o
 starts at the margin and ends in ");"; a definition, one of a source that starts at the margin and
 opens a body; member functions, which are indented or qualified, are the class's own.
 
+The in-process tests' support headers (tests/unit/*.h) are held to the same direction: only the
+launcher fixtures (LAUNCHER_FIXTURES) reach a unit of launcher/, so that a test of the class
+library or the button, which includes none of them, sees nothing of the launcher.
+
 The layers of classlib/ are written in one place, the README's table with the header
 "| layer | files |" (lowest layer first, the files of each in backquotes); this check reads them
 from there.
@@ -35,6 +39,8 @@ _PARAMETERS = r'(?:[^;{}()]|\([^;{}()]*\))*\)'
 DECLARATION = re.compile(_HEAD + _PARAMETERS + r'\s*(?:noexcept\s*)?;', re.MULTILINE)
 DEFINITION = re.compile(_HEAD + _PARAMETERS + r'\s*(?:noexcept\s*)?\{', re.MULTILINE)
 LAYER_TABLE = "| layer | files |"
+TEST_SUPPORT = os.path.join("tests", "unit")
+LAUNCHER_FIXTURES = {"LauncherFixture", "LauncherButtons"}
 
 
 def units(root):
@@ -129,13 +135,39 @@ def findings(graph, layers):
     return problems
 
 
+def test_support_findings(root, graph):
+    """The support headers of tests/unit/ that reach a unit of launcher/ (the fixtures aside)."""
+    folder = os.path.join(root, TEST_SUPPORT)
+    headers = {}
+    for name in sorted(os.listdir(folder)):
+        stem, ext = os.path.splitext(name)
+        if ext == ".h":
+            with open(os.path.join(folder, name), encoding="utf-8") as f:
+                headers[stem] = {os.path.splitext(os.path.basename(i))[0] for i in INCLUDE.findall(f.read())}
+    problems = []
+    for header in sorted(set(headers) - LAUNCHER_FIXTURES):
+        # A walk over the includes, remembering the way to each unit reached.
+        way, todo = {header: [header]}, [header]
+        while todo:
+            unit = todo.pop()
+            edges = headers.get(unit) if unit in headers else graph.get(unit, ("", set()))[1]
+            for other in sorted(edges):
+                if other not in way and (other in headers or other in graph):
+                    way[other] = way[unit] + [other]
+                    todo.append(other)
+        for unit in sorted(u for u in way if u not in headers and graph[u][0] == "launcher"):
+            problems.append(f"{TEST_SUPPORT}/{header}.h reaches launcher/{unit} (" + " -> ".join(way[unit]) +
+                            "): only a launcher fixture may")
+    return problems
+
+
 def main(argv):
     if len(argv) != 2:
         print(__doc__.strip().splitlines()[-1], file=sys.stderr)
         return 2
     graph = units(argv[1])
     layers = classlib_layers(argv[1])
-    problems = findings(graph, layers)
+    problems = findings(graph, layers) + test_support_findings(argv[1], graph)
     print(f"{len(graph)} units in {', '.join(FOLDERS)}; {len(layers)} layers in classlib")
     for problem in problems:
         print("  " + problem)

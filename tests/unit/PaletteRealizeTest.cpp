@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GdiScopes.h"
+#include "LauncherFixture.h"
 #include "PictureIndices.h"
 #include "TestSupport.h"
 

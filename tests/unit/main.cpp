@@ -9,7 +9,9 @@
 
 #include <string>
 
+#include "ChildPrograms.h"
 #include "Forms.h"
+#include "LauncherFixture.h"
 #include "TestSupport.h"
 
 int main(int argc, char** argv) {
