@@ -7,6 +7,10 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <optional>
+
+#include "GdiScopes.h"
+
 // The launcher window's size, and its five buttons' places and size in it. launcher_bench.exe
 // checks them against the stored layout before it measures anything.
 constexpr int kFloorWidth = 600, kFloorHeight = 450, kFloorButtonSize = 73;
@@ -27,22 +31,19 @@ class TFloorPicture {
     FBitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     // Written at memory speed, as a program copies a picture in from its resources.
     if (bits) FillMemory(bits, size_t{kFloorWidth} * 3 * kFloorHeight, 0x80);
-    FDC = CreateCompatibleDC(nullptr);
-    FSaved = SelectObject(FDC, FBitmap);
+    FDC.emplace(FBitmap);
   }
   ~TFloorPicture() {
-    SelectObject(FDC, FSaved);
-    DeleteDC(FDC);
+    FDC.reset();
     DeleteObject(FBitmap);
   }
   TFloorPicture(const TFloorPicture&) = delete;
   TFloorPicture& operator=(const TFloorPicture&) = delete;
-  HDC DC() const { return FDC; }
+  HDC DC() const { return FDC->Handle(); }
 
  private:
   HBITMAP FBitmap = nullptr;
-  HDC FDC = nullptr;
-  HGDIOBJ FSaved = nullptr;
+  std::optional<TMemoryDC> FDC;  // with FBitmap selected
 };
 
 // The launcher's two media devices, opened as its players open them (waiting, by type, the wave

@@ -37,6 +37,7 @@
 #include "Forms.h"
 #include "LauncherButtons.h"
 #include "Placement.h"
+#include "StandIn.h"
 #include "Unit1.h"
 
 namespace {
@@ -389,15 +390,18 @@ int main(int argc, char** argv) {
 
   // The same start with the media devices answering at once (no device present), which leaves the
   // program's own work: the system's wave and CD-audio drivers take their time in the start above.
-  TMediaPlayer::SetDefaultCommand([](TMCIDeviceID, unsigned, TMCIParam, TMCIParam) -> TMCIError {
-    return 275;  // MCIERR_FILE_NOT_FOUND: the open fails at once, as without Click.dat and a drive
-  });
   std::vector<double> floorQuiet, productQuiet;
-  for (int i = 0; i < runs; ++i) {
-    floorQuiet.push_back(FloorStart(false));
-    productQuiet.push_back(ProductStart());
+  {
+    const TStandIn<TMCICommand> instant(TMediaPlayer::DefaultCommand(),
+                                        [](TMCIDeviceID, unsigned, TMCIParam, TMCIParam) -> TMCIError {
+                                          return 275;  // MCIERR_FILE_NOT_FOUND: the open fails at once, as
+                                                       // without Click.dat and a drive
+                                        });
+    for (int i = 0; i < runs; ++i) {
+      floorQuiet.push_back(FloorStart(false));
+      productQuiet.push_back(ProductStart());
+    }
   }
-  TMediaPlayer::SetDefaultCommand(nullptr);
   Figure("start.launcher.devices_instant", Median(productQuiet) * 1e3, "ms",
          "(the same, media devices answering at once)");
   Figure("start.ratio.devices_instant", Median(productQuiet) / Median(floorQuiet), "x",

@@ -1,7 +1,7 @@
 // Scoped owners of what drawing code borrows from Windows for one block: each gives back in its
 // destructor what its constructor took, on every way out of the block (a null handle, where the
-// taking failed, is given back as a no-op). For the sources of the class library (the header
-// includes <windows.h>).
+// taking failed, is given back as a no-op). For the sources of the class library, its tests and the
+// benchmark (the header includes <windows.h>).
 #pragma once
 
 #include <windows.h>
@@ -59,5 +59,26 @@ public:
 
 private:
   HDC FDC;
+  HGDIOBJ FPrevious;
+};
+
+// A memory DC with a bitmap selected into it, for drawing on the bitmap or copying from it:
+// CreateCompatibleDC (compatible with `like`, the screen for nullptr) and SelectObject, then the
+// DC's own bitmap selected back and DeleteDC. The bitmap stays its owner's, who deletes it after
+// this ends; a null bitmap is not selected. Handle() is nullptr where the DC could not be made.
+class TMemoryDC {
+public:
+  explicit TMemoryDC(HBITMAP bitmap, HDC like = nullptr)
+      : FHandle(CreateCompatibleDC(like)), FPrevious(FHandle && bitmap ? SelectObject(FHandle, bitmap) : nullptr) {}
+  ~TMemoryDC() {
+    if (FPrevious) SelectObject(FHandle, FPrevious);
+    if (FHandle) DeleteDC(FHandle);
+  }
+  TMemoryDC(const TMemoryDC&) = delete;
+  TMemoryDC& operator=(const TMemoryDC&) = delete;
+  HDC Handle() const { return FHandle; }
+
+private:
+  HDC FHandle;
   HGDIOBJ FPrevious;
 };

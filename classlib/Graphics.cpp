@@ -4,10 +4,13 @@
 #undef TextOut
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 
 #include "BmpFile.h"
+#include "GdiScopes.h"
 #include "PackedBmp.h"
 #include "Palette.h"
 #include "PaletteMap.h"
@@ -280,6 +283,7 @@ public:
   TScratchSurface& operator=(const TScratchSurface&) = delete;
   // The DC, with a surface of at least w x h selected; nullptr when it cannot be made.
   HDC Fit(int w, int h) {
+    assert(w > 0 && h > 0);  // else a surface never made would be handed out
     if (w > FWidth || h > FHeight) {
       Release();
       const int width = std::max(w, FWidth), height = std::max(h, FHeight);
@@ -291,37 +295,30 @@ public:
       bi.bmiHeader.biBitCount = 32;
       void* bits = nullptr;
       FBitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-      FDC = FBitmap ? CreateCompatibleDC(nullptr) : nullptr;
-      if (!FDC) {
+      if (FBitmap) FDC.emplace(FBitmap);
+      if (!FDC || !FDC->Handle()) {
         Release();
         return nullptr;
       }
-      FSaved = SelectObject(FDC, FBitmap);
       FBits = static_cast<std::uint32_t*>(bits);
       FWidth = width;
       FHeight = height;
     }
-    return FDC;
+    return FDC->Handle();
   }
   // Row y of the surface.
   std::uint32_t* Row(int y) const { return FBits + static_cast<std::size_t>(y) * FWidth; }
 
 private:
   void Release() {
-    if (FDC) {
-      SelectObject(FDC, FSaved);
-      DeleteDC(FDC);
-    }
+    FDC.reset();
     if (FBitmap) DeleteObject(FBitmap);
-    FDC = nullptr;
     FBitmap = nullptr;
-    FSaved = nullptr;
     FBits = nullptr;
     FWidth = FHeight = 0;
   }
-  HDC FDC = nullptr;
+  std::optional<TMemoryDC> FDC;  // with FBitmap selected
   HBITMAP FBitmap = nullptr;
-  HGDIOBJ FSaved = nullptr;
   std::uint32_t* FBits = nullptr;
   int FWidth = 0, FHeight = 0;
 };
@@ -382,17 +379,18 @@ void Frame3D(TCanvas& canvas, TRect& rect, TColor topColor, TColor bottomColor, 
 
 // --- TBitmap --------------------------------------------------------------------------------
 
+struct TBitmap::TMemoryCanvas {
+  explicit TMemoryCanvas(HBITMAP picture) : DC(picture) { Canvas.SetHandle(DC.Handle()); }
+  TMemoryDC DC;
+  TCanvas Canvas;  // ends first, while its DC is still there
+};
+
 TBitmap::TBitmap() = default;
 TBitmap::~TBitmap() { Clear(); }
 
 void TBitmap::Clear() {
   delete FCanvas;
   FCanvas = nullptr;
-  if (FDC) {
-    SelectObject(FDC, static_cast<HGDIOBJ>(FSavedBitmap));
-    DeleteDC(FDC);
-    FDC = nullptr;
-  }
   if (FHandle) DeleteObject(FHandle);
   if (FPalette) DeleteObject(FPalette);
   FHandle = nullptr;
@@ -546,13 +544,8 @@ std::uint32_t TBitmap::Pixel(int x, int y) {
 }
 
 TCanvas& TBitmap::Canvas() {
-  if (!FCanvas) {
-    FCanvas = new TCanvas;
-    FDC = CreateCompatibleDC(nullptr);
-    FSavedBitmap = FHandle ? SelectObject(FDC, FHandle) : nullptr;
-    FCanvas->SetHandle(FDC);
-  }
-  return *FCanvas;
+  if (!FCanvas) FCanvas = new TMemoryCanvas(FHandle);
+  return FCanvas->Canvas;
 }
 
 HPALETTE TBitmap::Palette() {

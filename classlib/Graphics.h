@@ -14,6 +14,44 @@
 #include "Types.h"
 #include "WinHandles.h"
 
+// DeleteObject, for the owners below (Graphics.cpp defines it, where <windows.h> is).
+void DeleteGdiObject(void* object);
+
+// The one owner of a drawing object (font, pen, brush) that a canvas may hold selected in a DC.
+// Windows does not delete an object that is selected into a DC (it would stay allocated for
+// good), so an object that is replaced is retired: it lives until the canvas has selected its
+// successor (FreeRetired), or until the owner ends. An object made after the last retirement and
+// never selected since goes at once.
+template <class H>
+class TGdiHandle {
+public:
+  TGdiHandle() = default;
+  ~TGdiHandle() {
+    Retire();
+    FreeRetired();
+  }
+  TGdiHandle(const TGdiHandle&) = delete;
+  TGdiHandle& operator=(const TGdiHandle&) = delete;
+
+  H Get() const { return FHandle; }
+  // Takes a new object; there must be none (Retire first).
+  void Set(H handle) { FHandle = handle; }
+  void Retire() {
+    if (!FHandle) return;
+    if (FRetired) DeleteGdiObject(FHandle);
+    else FRetired = FHandle;
+    FHandle = nullptr;
+  }
+  void FreeRetired() {
+    if (FRetired) DeleteGdiObject(FRetired);
+    FRetired = nullptr;
+  }
+
+private:
+  H FHandle = nullptr;
+  H FRetired = nullptr;
+};
+
 // <windows.h> maps TextOut to TextOutA; the canvas method keeps its own name.
 #ifdef TextOut
 #undef TextOut
@@ -233,8 +271,7 @@ private:
   HBITMAP FHandle = nullptr;
   void* FBits = nullptr;  // the DIB section's pixels (owned by FHandle)
   std::size_t FBitsSize = 0;
-  HDC FDC = nullptr;
-  void* FSavedBitmap = nullptr;
-  TCanvas* FCanvas = nullptr;  // owned
+  struct TMemoryCanvas;  // the canvas and the memory DC it draws on, with the picture selected
+  TMemoryCanvas* FCanvas = nullptr;  // owned
   HPALETTE FPalette = nullptr;
 };

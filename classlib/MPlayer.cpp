@@ -15,11 +15,6 @@ TMCIError SystemCommand(TMCIDeviceID device, unsigned message, TMCIParam flags, 
   return mciSendCommandA(device, message, static_cast<DWORD_PTR>(flags), static_cast<DWORD_PTR>(params));
 }
 
-// The command that players take when they are created; empty means mciSendCommandA.
-TMCICommand& DefaultCommand() {
-  static TMCICommand command;
-  return command;
-}
 
 // The system's text for an MCI error code; codes that it has no text for (driver-specific ones,
 // for instance) get "Unknown error code".
@@ -77,7 +72,11 @@ void TMediaPlayer::SetCommand(TMCICommand command) {
   FCommand = command ? std::move(command) : TMCICommand(SystemCommand);
 }
 
-void TMediaPlayer::SetDefaultCommand(TMCICommand command) { DefaultCommand() = std::move(command); }
+// The command that players take when they are created; empty means mciSendCommandA.
+TMCICommand& TMediaPlayer::DefaultCommand() {
+  static TMCICommand command;
+  return command;
+}
 
 TMCIError TMediaPlayer::Send(unsigned message, TMCIParam flags, void* params) {
   FError = FCommand(FDeviceID, message, flags, reinterpret_cast<TMCIParam>(params));

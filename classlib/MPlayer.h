@@ -105,10 +105,10 @@ public:
   TMPNotifyValues NotifyValue() const { return FNotifyValue; }
 
   // The command function of this player. Players take the default one when they are created:
-  // mciSendCommandA, or the one set with SetDefaultCommand (an empty function restores
-  // mciSendCommandA), which reaches the players that a stored layout makes.
+  // what DefaultCommand() holds, mciSendCommandA while it is empty. A test puts its own there
+  // (which reaches the players that a stored layout makes) and restores the one before.
   void SetCommand(TMCICommand command);
-  static void SetDefaultCommand(TMCICommand command);
+  static TMCICommand& DefaultCommand();
 
 private:
   class TReportWindow;

@@ -83,7 +83,3 @@ void StreamPackedRows(const TPackedPicture& picture, TPackedRowSink sink, void* 
 // Unpacks into `out`, which becomes the complete BMP file. Throws EReadError naming the fault for
 // damaged data; never reads or writes out of bounds.
 void UnpackBmp(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out);
-
-// Packs a complete BMP file (checked as ParseBmp checks it; the pixel rows must end the file).
-// Each row gets the cheapest to undo of none, sub and up that deflates best; `level` is zlib's (1 to 9).
-std::vector<std::uint8_t> PackBmp(const std::uint8_t* bmp, std::size_t size, int level = 9);

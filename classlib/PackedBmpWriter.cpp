@@ -1,5 +1,6 @@
-// Packing pictures (PackedBmp.h): used by the build's packer and by the tests, never by the
-// program, which only unpacks (kept apart so that the program carries no deflate code).
+// Packing pictures (PackedBmpWriter.h): used by the build's packer and by the tests, never by the
+// program, which only unpacks (a library of its own, picturepacker, so that the program links no
+// deflate code and no zlib).
 #include <zlib.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 
 #include "BmpFile.h"
 #include "PackedBmp.h"
+#include "PackedBmpWriter.h"
 #include "SysUtils.h"
 
 namespace {

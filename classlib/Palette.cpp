@@ -32,7 +32,7 @@ TPaletteDevice* deviceInUse = &systemDevice;  // not owned
 
 TPaletteDevice& PaletteDevice() { return *deviceInUse; }
 
-void SetPaletteDevice(TPaletteDevice* device) { deviceInUse = device ? device : &systemDevice; }
+TPaletteDevice*& PaletteDeviceInUse() { return deviceInUse; }
 
 std::span<const std::uint8_t> PicturePalette() {
   HMODULE module = GetModuleHandleA(nullptr);

@@ -42,8 +42,9 @@ private:
 
 // The device in use: the system's unless a test has put another in its place.
 TPaletteDevice& PaletteDevice();
-// Puts a device in place (not owned); nullptr puts the system's back.
-void SetPaletteDevice(TPaletteDevice* device);
+// Where PaletteDevice() finds it (not owned; never nullptr): a test puts its own device there and
+// restores the one before.
+TPaletteDevice*& PaletteDeviceInUse();
 
 // The palette of the program's pictures, as colour table entries (RGBQUAD, four bytes each): the
 // resource PICTUREPALETTE where the loader mapped it; empty when the program has none.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "PackedBmp.h"
+#include "PackedBmpWriter.h"
 
 namespace {
 

@@ -85,7 +85,7 @@ def findings(image, allowed, dlls_only=False):
     for dll, functions in image.imports().items():
         if C_RUNTIME_DLL.fullmatch(dll):
             found.append(f"{dll}: a C runtime DLL ({', '.join(functions)}); the program brings its own C functions"
-                         " (launcher/CRuntime.cpp)")
+                         " (runtime/CRuntime.cpp)")
         elif dll not in allowed:
             found.append(f"{dll}: a DLL outside the reviewed list ({', '.join(functions)})")
         elif not dlls_only:

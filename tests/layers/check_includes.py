@@ -1,12 +1,23 @@
 #!/usr/bin/env python3
-"""Keeps the program's include graph layered: launcher -> controls -> classlib, and inside
-classlib/ the layers of the README's table.
+"""Keeps the program's include graph layered: launcher -> controls -> classlib, and
+runtime -> classlib, and inside classlib/ the layers of the README's table.
 
 Each unit is a .h/.cpp pair of one folder. The check fails when a unit includes one of a higher
 folder (the build's include paths already refuse such an include), when a unit of classlib/
 includes one of a higher layer of classlib/, when a unit of classlib/ stands in no layer or the
 table names a unit that does not exist, or when units include each other in a circle, which would
 make two layers of one. Every finding is printed.
+
+A header that declares a free function which only another unit's source defines depends on that
+unit as surely as an include would (its callers link to it): such a declaration counts as an edge
+of the graph, so a header of a lower layer that declares what a higher one defines fails as an
+upward include, and one of the same layer as a circle. A declaration is a line of a header that
+starts at the margin and ends in ");"; a definition, one of a source that starts at the margin and
+opens a body; member functions, which are indented or qualified, are the class's own.
+
+The in-process tests' support headers (tests/unit/*.h) are held to the same direction: only the
+launcher fixtures (LAUNCHER_FIXTURES) reach a unit of launcher/, so that a test of the class
+library or the button, which includes none of them, sees nothing of the launcher.
 
 The layers of classlib/ are written in one place, the README's table with the header
 "| layer | files |" (lowest layer first, the files of each in backquotes); this check reads them
@@ -18,23 +29,44 @@ import os
 import re
 import sys
 
-FOLDERS = ["classlib", "controls", "launcher"]  # lowest first
+# Lowest first. runtime/, the program's own entry point and C functions, stands on classlib/'s
+# Windows-free part only; nothing above includes it.
+FOLDERS = ["classlib", "runtime", "controls", "launcher"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
+# A free function's name, at the margin, after its return type, before its parameters.
+_HEAD = r'^(?!(?:return|typedef|using|friend|static_assert)\b)[A-Za-z_][\w:<>,*& ]*?[\s*&](\w+)\s*\('
+_PARAMETERS = r'(?:[^;{}()]|\([^;{}()]*\))*\)'
+DECLARATION = re.compile(_HEAD + _PARAMETERS + r'\s*(?:noexcept\s*)?;', re.MULTILINE)
+DEFINITION = re.compile(_HEAD + _PARAMETERS + r'\s*(?:noexcept\s*)?\{', re.MULTILINE)
 LAYER_TABLE = "| layer | files |"
+TEST_SUPPORT = os.path.join("tests", "unit")
+LAUNCHER_FIXTURES = {"LauncherFixture", "LauncherButtons"}
 
 
 def units(root):
-    """{unit: (folder, set of included unit names)}, a unit being a file name without extension."""
-    found = {}
+    """{unit: (folder, set of unit names it depends on)}, a unit being a file name without extension:
+    what it includes, and the units whose sources alone define a function that its header declares."""
+    found, declared, defined = {}, {}, {}
     for folder in FOLDERS:
         for name in sorted(os.listdir(os.path.join(root, folder))):
             stem, ext = os.path.splitext(name)
             if ext not in (".h", ".cpp"):
                 continue
             with open(os.path.join(root, folder, name), encoding="utf-8") as f:
-                included = {os.path.splitext(os.path.basename(i))[0] for i in INCLUDE.findall(f.read())}
+                text = f.read()
+            included = {os.path.splitext(os.path.basename(i))[0] for i in INCLUDE.findall(text)}
             _, edges = found.setdefault(stem, (folder, set()))
             edges.update(included - {stem})
+            if ext == ".h":
+                declared.setdefault(stem, set()).update(DECLARATION.findall(text))
+            else:
+                for function in DEFINITION.findall(text):
+                    defined.setdefault(function, set()).add(stem)
+    for stem, functions in declared.items():
+        for function in functions:
+            owners = defined.get(function, set())
+            if stem not in owners:
+                found[stem][1].update(owners)
     return found
 
 
@@ -103,13 +135,39 @@ def findings(graph, layers):
     return problems
 
 
+def test_support_findings(root, graph):
+    """The support headers of tests/unit/ that reach a unit of launcher/ (the fixtures aside)."""
+    folder = os.path.join(root, TEST_SUPPORT)
+    headers = {}
+    for name in sorted(os.listdir(folder)):
+        stem, ext = os.path.splitext(name)
+        if ext == ".h":
+            with open(os.path.join(folder, name), encoding="utf-8") as f:
+                headers[stem] = {os.path.splitext(os.path.basename(i))[0] for i in INCLUDE.findall(f.read())}
+    problems = []
+    for header in sorted(set(headers) - LAUNCHER_FIXTURES):
+        # A walk over the includes, remembering the way to each unit reached.
+        way, todo = {header: [header]}, [header]
+        while todo:
+            unit = todo.pop()
+            edges = headers.get(unit) if unit in headers else graph.get(unit, ("", set()))[1]
+            for other in sorted(edges):
+                if other not in way and (other in headers or other in graph):
+                    way[other] = way[unit] + [other]
+                    todo.append(other)
+        for unit in sorted(u for u in way if u not in headers and graph[u][0] == "launcher"):
+            problems.append(f"{TEST_SUPPORT}/{header}.h reaches launcher/{unit} (" + " -> ".join(way[unit]) +
+                            "): only a launcher fixture may")
+    return problems
+
+
 def main(argv):
     if len(argv) != 2:
         print(__doc__.strip().splitlines()[-1], file=sys.stderr)
         return 2
     graph = units(argv[1])
     layers = classlib_layers(argv[1])
-    problems = findings(graph, layers)
+    problems = findings(graph, layers) + test_support_findings(argv[1], graph)
     print(f"{len(graph)} units in {', '.join(FOLDERS)}; {len(layers)} layers in classlib")
     for problem in problems:
         print("  " + problem)

@@ -13,6 +13,7 @@
 
 #include "BmpFile.h"
 #include "PackedBmp.h"
+#include "PackedBmpWriter.h"
 #include "SysUtils.h"
 
 namespace {

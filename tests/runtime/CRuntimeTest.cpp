@@ -1,4 +1,4 @@
-// launcher.exe's own C functions (launcher/CRuntime.cpp, here as own_NAME) against the C library
+// launcher.exe's own C functions (runtime/CRuntime.cpp, here as own_NAME) against the C library
 // that this test program keeps: the same results for the same calls, table by table, and a long
 // random walk of allocations whose contents are checked after every step.
 #include "CRuntimeTest.h"

@@ -1,10 +1,10 @@
-// The program's own runtime hooks (launcher/Runtime.cpp), linked here as into launcher.exe: each
+// The program's own runtime hooks (runtime/Runtime.cpp), linked here as into launcher.exe: each
 // replaced path of the C++ runtime, driven as the program could reach it, must end in
 // the error it stands for (an Exception with the runtime's own text filled in, or an allocation
 // error) and never in a silent abort. The other tests link the runtime's own versions, so this
 // is a program of its own, without GoogleTest (which would bring those versions back in). The
 // i686 one links the C++ runtime rebuilt for the 486, as launcher.exe does. It also
-// holds the program's own C functions (launcher/CRuntime.cpp) against the C library that it
+// holds the program's own C functions (runtime/CRuntime.cpp) against the C library that it
 // keeps (CRuntimeTest.cpp).
 // Usage: runtime_tests (exit code 0 when every case holds); runtime_tests --escape lets an
 // exception escape main, and runtime_tests --own-abort calls the program's own abort, as the

@@ -16,7 +16,10 @@
 #include <utility>
 #include <vector>
 
+#include "ChildPrograms.h"
 #include "Forms.h"
+#include "LauncherFixture.h"
+#include "ModalBoxes.h"
 #include "ModalScope.h"
 #include "TestSupport.h"
 #include "Thighbut.h"

@@ -14,6 +14,8 @@
 
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "LauncherFixture.h"
+#include "ModalBoxes.h"
 #include "SysUtils.h"
 #include "TestSupport.h"
 #include "Thighbut.h"

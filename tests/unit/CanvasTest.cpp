@@ -12,6 +12,7 @@
 
 #include "GdiScopes.h"
 #include "Graphics.h"
+#include "ObjectCounts.h"
 #include "TestBmp.h"
 
 namespace {
@@ -372,3 +373,49 @@ TEST(BitmapPixel, ReadsThePictureAsItsCanvasDoes) {
       }
   }
 }
+
+// --- a memory DC with a bitmap selected (TMemoryDC): given back whole -----------------------------
+
+namespace {
+
+struct TMemoryDCUse {
+  const char* Name;
+  std::function<void()> Use;  // makes what holds a memory DC, draws through it, and ends it
+};
+
+class MemoryDCRelease : public testing::TestWithParam<TMemoryDCUse> {};
+
+}  // namespace
+
+TEST_P(MemoryDCRelease, LeavesNoGdiObjectBehind) {
+  GetParam().Use();  // once before counting: what the system makes on first use stays out
+  const unsigned before = GdiObjectCount();
+  for (int i = 0; i < 3; ++i) GetParam().Use();
+  EXPECT_EQ(GdiObjectCount(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Owners, MemoryDCRelease,
+    testing::Values(
+        TMemoryDCUse{"MemoryDCWithABitmap",
+                     [] {
+                       const TGdiObject<HBITMAP> bitmap(CreateBitmap(8, 8, 1, 32, nullptr));
+                       const TMemoryDC dc(bitmap.Handle());
+                       SetPixel(dc.Handle(), 1, 1, RGB(1, 2, 3));
+                     }},
+        TMemoryDCUse{"MemoryDCWithoutABitmap", [] { const TMemoryDC dc(nullptr); }},
+        TMemoryDCUse{"PictureCanvas",
+                     [] {
+                       TBitmap picture;
+                       picture.SetSize(8, 8);
+                       picture.Canvas().Pixel(1, 1);
+                     }},
+        TMemoryDCUse{"EmptyPictureCanvas", [] { TBitmap().Canvas(); }},
+        TMemoryDCUse{"PictureEmptiedAfterItsCanvas",
+                     [] {
+                       TBitmap picture;
+                       picture.SetSize(8, 8);
+                       picture.Canvas().Pixel(1, 1);
+                       picture.SetSize(0, 0);
+                     }}),
+    CaseName());

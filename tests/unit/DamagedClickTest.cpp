@@ -10,7 +10,9 @@
 #include <string>
 
 #include "CaseName.h"
+#include "LauncherFixture.h"
 #include "MediaTestSupport.h"
+#include "ModalBoxes.h"
 #include "TestSupport.h"
 #include "Unit1.h"
 

@@ -17,8 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "ChildPrograms.h"
 #include "Dialogs.h"
+#include "LauncherFixture.h"
 #include "MediaTestSupport.h"
+#include "ModalBoxes.h"
 #include "TestSupport.h"
 #include "Unit1.h"
 

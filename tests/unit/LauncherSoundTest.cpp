@@ -8,7 +8,9 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include "LauncherFixture.h"
 #include "MediaTestSupport.h"
+#include "ModalBoxes.h"
 #include "TestSupport.h"
 #include "Unit1.h"
 

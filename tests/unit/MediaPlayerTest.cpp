@@ -272,24 +272,30 @@ TEST(MediaPlayer, MakesItsHiddenWindowAtItsFirstPlayAndKeepsIt) {
 }
 
 TEST(MediaPlayer, TakesTheDefaultCommandWhenCreated) {
-  TScriptedMci first;
-  TMediaPlayer before(nullptr);
-  before.SetDeviceType(dtCDAudio);
   {
-    TScriptedMci second;
-    TMediaPlayer during(nullptr);
-    during.SetDeviceType(dtCDAudio);
-    during.Open();
-    EXPECT_EQ(second.Take(), (std::vector<std::string>{kOpenCD, kSetTMSF}));
+    TScriptedMci first;
+    TMediaPlayer before(nullptr);
+    before.SetDeviceType(dtCDAudio);
+    {
+      TScriptedMci second;
+      TMediaPlayer during(nullptr);
+      during.SetDeviceType(dtCDAudio);
+      during.Open();
+      EXPECT_EQ(second.Take(), (std::vector<std::string>{kOpenCD, kSetTMSF}));
+    }
+    // The first script's player keeps its own command.
+    before.Open();
+    EXPECT_EQ(first.Take(), (std::vector<std::string>{kOpenCD, kSetTMSF}));
+    // When the second script ends, new players take the first's command again.
+    TMediaPlayer between(nullptr);
+    between.SetDeviceType(dtCDAudio);
+    between.Open();
+    EXPECT_EQ(first.Take(), (std::vector<std::string>{kOpenCD, kSetTMSF}));
   }
-  // The first script's player keeps its own command.
-  before.Open();
-  EXPECT_EQ(first.Take(), (std::vector<std::string>{kOpenCD, kSetTMSF}));
-  // When a script ends, new players take mciSendCommandA again: Wine has no CD drive here.
+  // When the last script ends, new players take mciSendCommandA again: Wine has no CD drive here.
   TMediaPlayer after(nullptr);
   after.SetDeviceType(dtCDAudio);
   EXPECT_THROW(after.Open(), EMCIDeviceError);
-  EXPECT_EQ(first.Take(), std::vector<std::string>{});
 }
 
 // --- the real devices of Wine ------------------------------------------------------------------

@@ -76,9 +76,7 @@ const char* StatusItemName(DWORD_PTR item) {
 
 }  // namespace
 
-TScriptedMci::TScriptedMci() { TMediaPlayer::SetDefaultCommand(Command()); }
-
-TScriptedMci::~TScriptedMci() { TMediaPlayer::SetDefaultCommand(nullptr); }
+TScriptedMci::TScriptedMci() : FInPlace(TMediaPlayer::DefaultCommand(), Command()) {}
 
 TMCICommand TScriptedMci::Command() {
   return [this](TMCIDeviceID device, unsigned message, TMCIParam flags, TMCIParam params) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "MPlayer.h"
+#include "StandIn.h"
 
 // The script of one device type ("WaveAudio", "CDAudio").
 struct TScriptedDevice {
@@ -27,8 +28,8 @@ struct TScriptedDevice {
 
 class TScriptedMci {
 public:
+  // The players made while it lives take its command (TMediaPlayer::DefaultCommand()).
   TScriptedMci();
-  ~TScriptedMci();
   TScriptedMci(const TScriptedMci&) = delete;
   TScriptedMci& operator=(const TScriptedMci&) = delete;
 
@@ -56,6 +57,7 @@ private:
   TMCIError Answer(TMCIDeviceID device, unsigned message, TMCIParam flags, TMCIParam params);
   TMCIDeviceID FNextId = 1;
   std::map<TMCIDeviceID, std::string> FOpen;  // open device -> type name
+  TStandIn<TMCICommand> FInPlace;  // last: the command before comes back first
 };
 
 // While it exists, the current directory is a fresh folder of its own, holding a copy of

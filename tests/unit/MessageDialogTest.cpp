@@ -14,6 +14,7 @@
 
 #include "Dialogs.h"
 #include "Forms.h"
+#include "ModalBoxes.h"
 #include "TestSupport.h"
 
 namespace {

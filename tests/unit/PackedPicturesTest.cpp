@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "LauncherFixture.h"
+#include "ObjectCounts.h"
 #include "PackedBmp.h"
 #include "TestSupport.h"
 

@@ -11,6 +11,8 @@
 #include <span>
 #include <vector>
 
+#include "GdiScopes.h"
+#include "LauncherFixture.h"
 #include "PictureIndices.h"
 #include "TestSupport.h"
 
@@ -146,14 +148,13 @@ TEST_F(PaletteWindow, PaintsTheConvertedPicturesIntoAMemoryDCOfThePalette) {
                              static_cast<DWORD>(palette.size() / 4), 0};
   std::copy(palette.begin(), palette.end(), info.begin() + sizeof(BITMAPINFOHEADER));
   void* bits = nullptr;
-  HBITMAP section = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(info.data()), DIB_RGB_COLORS, &bits,
-                                     nullptr, 0);
-  ASSERT_NE(section, nullptr);
+  const TGdiObject<HBITMAP> section(CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(info.data()),
+                                                     DIB_RGB_COLORS, &bits, nullptr, 0));
+  ASSERT_NE(section.Handle(), nullptr);
   const auto* rows = static_cast<const std::uint8_t*>(bits);
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ saved = SelectObject(dc, section);
+  const TMemoryDC dc(section.Handle());
 
-  PaintWindowTo(*Form, dc);
+  PaintWindowTo(*Form, dc.Handle());
   GdiFlush();
   auto painted = [&](int x, int y) { return rows[(449 - y) * 600 + x]; };  // bottom-up rows of 600 bytes
 
@@ -181,9 +182,6 @@ TEST_F(PaletteWindow, PaintsTheConvertedPicturesIntoAMemoryDCOfThePalette) {
         unlikeGlyph += painted(button->Left() + x, button->Top() + y) != glyph.At(x, y);
     EXPECT_EQ(unlikeGlyph, 0) << button->Name() << ": pixels unlike its converted glyph";
   }
-  SelectObject(dc, saved);
-  DeleteDC(dc);
-  DeleteObject(section);
 }
 
 namespace {

@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "GdiScopes.h"
+#include "LauncherFixture.h"
 #include "MediaTestSupport.h"
+#include "ModalBoxes.h"
+#include "ObjectCounts.h"
 #include "TestSupport.h"
 #include "Unit1.h"
 

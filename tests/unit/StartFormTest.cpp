@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "LauncherFixture.h"
 #include "TestSupport.h"
 #include "Unit1.h"
 

@@ -1,6 +1,8 @@
-// Helpers of the in-process tests: message pumping, update-region checks, answering a modal box
-// from inside its own loop, the launcher window read from its real layout, the launch actions'
-// system calls swapped for a test, and counts of system objects.
+// Helpers of the in-process tests of every layer: message pumping and waits, the user's pointer,
+// update-region checks, the host form that carries controls under test, the palette screen,
+// painting a window into a DC, the test program's resources. Nothing of the launcher: its window
+// and seams are in LauncherFixture.h; modal boxes in ModalBoxes.h, child programs in
+// ChildPrograms.h, counts of system objects in ObjectCounts.h.
 #pragma once
 
 #include <windows.h>
@@ -12,10 +14,9 @@
 #include <vector>
 
 #include "Forms.h"
-#include "LauncherButtons.h"
-#include "LaunchSystem.h"
 #include "Palette.h"
-#include "Unit1.h"
+#include "StandIn.h"
+#include "Thighbut.h"
 
 // Dispatches every message waiting for this thread, until the queue is empty.
 void PumpMessages();
@@ -68,130 +69,13 @@ struct TEraseProbe {
 };
 TEraseProbe ProbeErase(HWND hwnd);
 
-// The text of a window (a caption, a control's text).
-std::string WindowText(HWND hwnd);
-
-// One child control of a box as it was seen.
-struct TSeenChild {
-  std::string Class, Text;
-  LONG_PTR Style = 0;
-  int Id = 0;
-  RECT Rect{};  // in the box's client coordinates
-  HICON Icon = nullptr;
-  int TextHeight = 0;  // the height that the text needs at the control's width, in its font
-  int LineWidth = 0;   // the width of the text on one line, in the control's font
-};
-
-// A modal box (dialog class) as it was seen while it was up: by TModalBoxAnswerer, or by SeeBox.
-struct TSeenBox {
-  HWND Box = nullptr;
-  std::string Class, Caption;
-  std::string Text;  // the message text (the static controls' texts)
-  std::vector<std::string> Buttons;  // their captions, without the '&' of their access keys
-  HWND Owner = nullptr;
-  bool OwnerEnabled = true;
-  LONG_PTR Style = 0, ExStyle = 0;
-  RECT Bounds{}, Client{};
-  DWORD HelpContext = 1;
-  std::vector<TSeenChild> Children;  // in the box's child order
-  int FocusIndex = -1;               // the child that had the focus
-  LRESULT DefId = 0;
-  bool HasStopIcon = false;
-};
-
-// Everything that a box shows, read from its window.
-TSeenBox SeeBox(HWND box);
-
-// While it exists, answers each modal box (dialog class) that this thread shows: records it,
-// then presses the button with the given text (or runs `answer`, which may send keys instead).
-class TModalBoxAnswerer {
-public:
-  explicit TModalBoxAnswerer(std::string button = "OK");
-  ~TModalBoxAnswerer();
-  std::vector<TSeenBox> Seen;
-  std::function<void(HWND box)> Answer;  // replaces pressing the button when set
-
-private:
-  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);
-  void Check();
-  std::string FButton;
-  UINT_PTR FTimer;
-  bool FBusy = false;  // an answer is running
-};
-
 // A plain borderless form with no stored layout, shown at (left, top) of the test display, to
 // carry controls under test. Destroying it destroys the controls it owns.
 TForm* NewHostForm(int left = 0, int top = 0, int width = 320, int height = 240);
 
-// While it lives, another program's top-level window is open: this test program started again
-// with kOtherProgramWindowOption, whose window (class "OtherProgram", 200 x 150 at the screen's
-// top left) shows and is active when the constructor returns. The program ends with it.
-class TOtherProgramWindow {
-public:
-  TOtherProgramWindow();
-  ~TOtherProgramWindow();
-  TOtherProgramWindow(const TOtherProgramWindow&) = delete;
-  TOtherProgramWindow& operator=(const TOtherProgramWindow&) = delete;
-  HWND Handle() const { return FWindow; }
-
-private:
-  PROCESS_INFORMATION FProcess{};
-  HWND FWindow = nullptr;
-};
-inline constexpr char kOtherProgramWindowOption[] = "--other-program-window";
-// The command line that starts this test program again with `arguments`.
-std::string ThisProgramWith(const std::string& arguments);
-// The other program's main function: shows its window and ends when the window is closed.
-int RunOtherProgramWindow();
-
-// The end of a Windows session, seen from a program of its own: this test program started again
-// with kEndOfSessionOption and "1" (the session ends) or "0" (it goes on), which makes the
-// launcher window as the launcher does, gets WM_ENDSESSION with that flag on its application
-// window and then a close request. Its exit code says what ended it (TEndOfSessionExit).
-inline constexpr char kEndOfSessionOption[] = "--end-of-session";
-enum TEndOfSessionExit : DWORD {
-  esEndedAtOnce = 0,         // inside WM_ENDSESSION, before the message loop ended
-  esCloseSequenceRan = 3,    // the launcher window's close sequence ran (its OnClose)
-  esLoopEnded = 4,           // the message loop ended and returned
-};
-int RunEndOfSession(bool sessionEnds);
-// Runs it and answers its exit code (or a failure, with a code no ending gives).
-DWORD EndOfSessionExitCode(bool sessionEnds);
-
-// A started program's view of its start: this test program started with kRecordStartOption and a
-// file name writes into that file, in one line, the start flags (STARTUPINFO dwFlags) and the
-// show mode that it was given, and its current directory: "flags show directory".
-inline constexpr char kRecordStartOption[] = "--record-start";
-int RunRecordStart(const std::string& file);
-
-// Live GDI objects and USER objects of this process. GetGuiResources where the system counts
-// them; under Wine, which answers 0 there, the GDI objects in use in the process's shared handle
-// table, and for USER objects only the windows of this thread (top-level and child): there a
-// leaked menu, cursor or icon goes unseen.
-unsigned GdiObjectCount();
-unsigned UserObjectCount();
-
 // The bytes of one of the test program's RCDATA resources (RAW_NAME.bmp: the file NAME.bmp of
 // resources/ as it is); empty when it has none.
 std::vector<std::uint8_t> RawResource(const std::string& name);
-
-// The launcher window read from the real stored layout (its window made, hidden), owned by the
-// application as the program's is; the pointer destroys it, so that a failed assertion leaks nothing.
-std::unique_ptr<TStartForm> LoadLauncherWindow();
-
-// While it lives, the launch actions' system calls (LaunchSystem()) may be replaced at will; the
-// calls in use before it come back when it ends, whatever happened in between.
-class TLaunchSystemSwap {
-public:
-  TLaunchSystemSwap() : FSaved(LaunchSystem()) {}
-  ~TLaunchSystemSwap() { LaunchSystem() = FSaved; }
-  TLaunchSystemSwap(const TLaunchSystemSwap&) = delete;
-  TLaunchSystemSwap& operator=(const TLaunchSystemSwap&) = delete;
-  TLaunchSystem* operator->() const { return &LaunchSystem(); }
-
-private:
-  TLaunchSystem FSaved;
-};
 
 // A control of class T owned and parented by the host form, at (10, 10), 73 x 73, its window made.
 template <class T>
@@ -203,17 +87,19 @@ T* NewChildButton(TForm* host) {
   return button;
 }
 
-// A palette device that the class library uses in place of the system's while it lives.
+// A palette device that the class library uses in place of the one before while it lives.
 class TInstalledPaletteDevice : public TPaletteDevice {
 public:
-  TInstalledPaletteDevice() { SetPaletteDevice(this); }
-  ~TInstalledPaletteDevice() override { SetPaletteDevice(nullptr); }
+  TInstalledPaletteDevice() : FInPlace(PaletteDeviceInUse(), this) {}
   TInstalledPaletteDevice(const TInstalledPaletteDevice&) = delete;
   TInstalledPaletteDevice& operator=(const TInstalledPaletteDevice&) = delete;
+
+private:
+  TStandIn<TPaletteDevice*> FInPlace;
 };
 
 // While it lives, the screen is palette-based for the class library (the one switch that makes it
-// so, SetPaletteDevice), and the library's palette calls are recorded, each still made on the
+// so, PaletteDeviceInUse()), and the library's palette calls are recorded, each still made on the
 // system. A realisation answers RealizeChanges as the count of changed entries: a test decides what
 // the system palette does, as Wine on a screen of full colour changes nothing.
 class TPaletteScreen : public TInstalledPaletteDevice {

@@ -10,8 +10,10 @@
 
 #include <string>
 
+#include "ChildPrograms.h"
 #include "CrashStatus.h"
 #include "Forms.h"
+#include "LauncherFixture.h"
 #include "TestSupport.h"
 
 int main(int argc, char** argv) {
