@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Forms.h"
+#include "ObjectCounts.h"
 #include "TestSupport.h"
 #include "Thighbut.h"
 
