@@ -323,8 +323,8 @@ class PackedBmpFirstRow : public testing::TestWithParam<TFirstRow> {};
 TEST_P(PackedBmpFirstRow, TakesTheRowAboveAsZeros) {
   // The packer never starts with up, average or Paeth, but the format allows every filter on
   // every row, the first one too, whose row above is all zeros in PNG's definition. Each row of
-  // the picture has the case's filter; rows of 1 to 37 words, so that up's word loop and its
-  // bytes after it both run.
+  // the picture has the case's filter. Rows of 37 pixels are 8 to 148 bytes: up's word loop runs
+  // at every size, and the bytes after it where a row is no whole number of 8-byte words.
   const auto bmp = MakeBmp(37, 4, GetParam().Bits);
   const auto packed = HandPacked(bmp, PngFiltered(bmp, std::vector<std::uint8_t>(4, GetParam().Filter)));
   EXPECT_EQ(Unpack(packed), bmp);
