@@ -11,6 +11,28 @@ if(FUZZING)
   # without being fuzz targets (the tests, the packer) get the hooks' empty defaults from the
   # sanitizer runtime.
   target_compile_options(portable PRIVATE -fsanitize=fuzzer-no-link)
+  # The same library for 32-bit x86 (-m32), for the fuzz targets built for it too: there the
+  # decoder's checksum and the up filter add 4-byte words in place of 8-byte ones, as in the
+  # shipped program. It needs the 32-bit C and C++ libraries and zlib (tools/install-deps.sh
+  # installs them) and a kernel that runs 32-bit programs: without them the 32-bit targets are
+  # left out, and the configure step says so.
+  include(CheckCXXSourceRuns)
+  set(CMAKE_REQUIRED_FLAGS -m32)
+  set(CMAKE_REQUIRED_LIBRARIES z)
+  check_cxx_source_runs("#include <zlib.h>
+                         int main() { return sizeof(void*) == 4 && zlibVersion()[0] ? 0 : 1; }" FUZZ_M32_RUNS)
+  unset(CMAKE_REQUIRED_FLAGS)
+  unset(CMAKE_REQUIRED_LIBRARIES)
+  if(FUZZ_M32_RUNS)
+    add_library(portable_m32 STATIC ${portable_sources})
+    target_include_directories(portable_m32 PUBLIC classlib)
+    target_compile_options(portable_m32 PUBLIC -m32 ${sanitizers} PRIVATE -fsanitize=fuzzer-no-link ${project_warnings})
+    target_link_options(portable_m32 PUBLIC -m32 ${sanitizers})
+    target_link_libraries(portable_m32 PUBLIC z)
+  else()
+    message(WARNING "No 32-bit fuzz targets: a -m32 program with zlib does not build or run here "
+                    "(tools/install-deps.sh installs libc6-dev-i386, lib32stdc++-12-dev and lib32z1-dev)")
+  endif()
 endif()
 
 if(BUILD_TESTING)
@@ -36,14 +58,21 @@ if(FUZZING)
   # lost its coverage instrumentation fails the tests.
   set(FUZZ_SMOKE_SECONDS 20 CACHE STRING "Length of each fuzz target's smoke run in the tests")
   set(fuzz_runs "")
+  # add_fuzz_target(NAME SOURCE DIR MAX_LEN [LIBRARY]): LIBRARY is the one under test, portable
+  # unless given (portable_m32 for a 32-bit build).
   function(add_fuzz_target name source dir max_len)
+    set(library portable)
+    if(ARGC GREATER 4)
+      set(library ${ARGV4})
+    endif()
     add_executable(${name} ${source})
-    target_link_libraries(${name} PRIVATE portable)
+    target_link_libraries(${name} PRIVATE ${library})
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     set(corpus ${CMAKE_BINARY_DIR}/corpus/${name})
     file(MAKE_DIRECTORY ${corpus})
-    set(run ${corpus} ${PROJECT_SOURCE_DIR}/tests/fuzz-corpus/${dir} ${CMAKE_BINARY_DIR}/seeds/${name}
+    string(REGEX REPLACE "_m32$" "" seeds ${name})  # a 32-bit build's seeds are its 64-bit twin's
+    set(run ${corpus} ${PROJECT_SOURCE_DIR}/tests/fuzz-corpus/${dir} ${CMAKE_BINARY_DIR}/seeds/${seeds}
             ${PROJECT_SOURCE_DIR}/tests/fuzz-regressions/${dir}
             -max_len=${max_len} -timeout=10 -rss_limit_mb=1024 -print_final_stats=1)
     add_test(NAME fuzz.${name}
@@ -56,6 +85,15 @@ if(FUZZING)
   add_fuzz_target(fuzz_layout_text ${PROJECT_SOURCE_DIR}/fuzz/FuzzLayoutText.cpp layout 16384)
   add_fuzz_target(fuzz_bmp ${PROJECT_SOURCE_DIR}/fuzz/FuzzBmp.cpp bmp 65536)
   add_fuzz_target(fuzz_packed_bmp ${PROJECT_SOURCE_DIR}/fuzz/FuzzPackedBmp.cpp packed 65536)
+  add_fuzz_target(fuzz_inflate ${PROJECT_SOURCE_DIR}/fuzz/FuzzInflate.cpp inflate 65536)
+  add_fuzz_target(fuzz_deflate_round_trip ${PROJECT_SOURCE_DIR}/fuzz/FuzzDeflateRoundTrip.cpp deflate 65536)
+  # The targets over the decoder and the row filters again for 32-bit x86, from the same inputs.
+  if(FUZZ_M32_RUNS)
+    add_fuzz_target(fuzz_packed_bmp_m32 ${PROJECT_SOURCE_DIR}/fuzz/FuzzPackedBmp.cpp packed 65536 portable_m32)
+    add_fuzz_target(fuzz_inflate_m32 ${PROJECT_SOURCE_DIR}/fuzz/FuzzInflate.cpp inflate 65536 portable_m32)
+    add_fuzz_target(fuzz_deflate_round_trip_m32 ${PROJECT_SOURCE_DIR}/fuzz/FuzzDeflateRoundTrip.cpp deflate 65536
+                    portable_m32)
+  endif()
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/fuzz-runs.txt CONTENT "${fuzz_runs}")
   # Its seeds: the glyphs packed as the program stores them, by the packer built here.
   add_executable(packbmp ${PROJECT_SOURCE_DIR}/tools/packbmp.cpp)

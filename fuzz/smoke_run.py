@@ -17,16 +17,22 @@ import sys
 
 
 def harness_edges(path):
-    """The number of edge counters in an ELF64 little-endian object file."""
+    """The number of edge counters in an ELF little-endian object file, 64- or 32-bit."""
     with open(path, "rb") as f:
         elf = f.read()
-    if elf[:4] != b"\x7fELF" or elf[4] != 2 or elf[5] != 1:
-        sys.exit(f"{path}: not an ELF64 little-endian object file")
-    shoff, = struct.unpack_from("<Q", elf, 0x28)
-    shentsize, shnum, shstrndx = struct.unpack_from("<HHH", elf, 0x3A)
+    if elf[:4] != b"\x7fELF" or elf[4] not in (1, 2) or elf[5] != 1:
+        sys.exit(f"{path}: not an ELF little-endian object file")
+    if elf[4] == 2:
+        shoff, = struct.unpack_from("<Q", elf, 0x28)
+        shentsize, shnum, shstrndx = struct.unpack_from("<HHH", elf, 0x3A)
+        header = "<IIQQQQ"
+    else:
+        shoff, = struct.unpack_from("<I", elf, 0x20)
+        shentsize, shnum, shstrndx = struct.unpack_from("<HHH", elf, 0x2E)
+        header = "<IIIIII"
 
     def section(index):
-        name, _, _, _, offset, size = struct.unpack_from("<IIQQQQ", elf, shoff + index * shentsize)
+        name, _, _, _, offset, size = struct.unpack_from(header, elf, shoff + index * shentsize)
         return name, offset, size
 
     _, names, _ = section(shstrndx)

@@ -17,6 +17,7 @@ packages=(
   imagemagick fonts-dejavu-core python3                   # artwork generator and screenshots
   python3-pefile python3-pil python3-pycdlib              # readers of PE files, pictures, ISO images
   clang libclang-rt-14-dev                                # fuzz targets (libFuzzer and sanitizers)
+  libc6-dev-i386 lib32stdc++-12-dev lib32z1-dev           # the fuzz targets' 32-bit x86 builds (-m32)
   xorriso                                                 # the disc image
   strace                                                  # what the launcher looks for on its disc
   qemu-system-x86 debootstrap e2fsprogs                   # the 32-bit test machine (tools/vm32/)

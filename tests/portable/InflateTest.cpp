@@ -4,8 +4,11 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Inflate.h"
@@ -47,11 +50,16 @@ std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& data, int lev
 // Data of each kind a decoder must get right: bytes that do not compress (stored blocks, literals),
 // text (short matches at many distances), runs (distance 1), bytes all of the largest value (which
 // fill the checksum's sums fastest), pixels repeating every three bytes (distance 3), and a
-// picture-like mix with matches a row (1800 bytes) back. 300 KB go round the decoder's 32 KB ring of
-// output several times.
+// picture-like mix with matches a row (1800 bytes) back, and bytes as skewed as Huffman codes get:
+// runs of 2, 3, 5, 8, ... bytes (each run as long as the two before it), whose Huffman-only stream
+// has codes of 15 bits (the longest deflate allows; the code-length sequence that the counts ask
+// for is one bit longer each symbol). 300 KB go round the decoder's 32 KB ring of output several
+// times.
 std::vector<std::uint8_t> Data(const std::string& kind, std::size_t size) {
   std::vector<std::uint8_t> d(size);
   std::uint32_t noise = 2024;
+  std::size_t runStart = 0, run = 2, nextRun = 3;
+  std::uint8_t symbol = 0;
   for (std::size_t i = 0; i < size; ++i) {
     noise = noise * 1103515245 + 12345;
     const std::uint8_t r = static_cast<std::uint8_t>(noise >> 16);
@@ -61,6 +69,10 @@ std::vector<std::uint8_t> Data(const std::string& kind, std::size_t size) {
     if (kind == "white") d[i] = 0xFF;
     if (kind == "pixels") d[i] = static_cast<std::uint8_t>(i % 3 == 0 ? 200 : i % 3 == 1 ? r % 2 : 40);
     if (kind == "picture") d[i] = static_cast<std::uint8_t>(i >= 1800 && r % 4 ? d[i - 1800] + (r % 3) : r);
+    if (kind == "skewed") {
+      if (i == runStart + run) runStart = i, run = std::exchange(nextRun, run + nextRun), symbol += 7;
+      d[i] = symbol;
+    }
   }
   return d;
 }
@@ -69,7 +81,50 @@ struct TStreamCase {
   const char* Name;
   const char* Kind;
   std::size_t Size;
+  int LongestHuffmanOnlyCode = 0;  // when not 0: the longest literal code of the Huffman-only stream
 };
+
+// The code lengths of a zlib stream's first block, which must be a dynamic one: the literal and
+// length code's, then the distance code's. Read bit by bit from the block's header as RFC 1951
+// lays it out, apart from the decoder under test, so that what a row claims to cover is checked
+// on its own. Throws std::out_of_range for a stream that ends inside the header.
+std::vector<int> FirstBlockCodeLengths(const std::vector<std::uint8_t>& s, int& literals) {
+  std::size_t bit = 16;  // after the zlib header
+  const auto take = [&](int n) {
+    int value = 0;
+    for (int i = 0; i < n; ++i, ++bit) value |= ((s.at(bit / 8) >> (bit % 8)) & 1) << i;
+    return value;
+  };
+  take(1);
+  if (take(2) != 2) return {};
+  literals = take(5) + 257;
+  const int distances = take(5) + 1, sent = take(4) + 4;
+  const int order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+  int codeLength[19] = {};
+  for (int i = 0; i < sent; ++i) codeLength[order[i]] = take(3);
+  // The code-length code, canonical: by length, then by symbol.
+  int codeOf[19] = {};
+  for (int length = 1, next = 0; length <= 7; ++length, next <<= 1)
+    for (int symbol = 0; symbol < 19; ++symbol)
+      if (codeLength[symbol] == length) codeOf[symbol] = next++;
+  const auto symbol = [&] {
+    for (int code = 0, length = 1; length <= 7; ++length) {
+      code = code << 1 | take(1);
+      for (int sym = 0; sym < 19; ++sym)
+        if (codeLength[sym] == length && codeOf[sym] == code) return sym;
+    }
+    throw std::out_of_range("no code-length code");
+  };
+  std::vector<int> lengths;
+  while (lengths.size() < static_cast<std::size_t>(literals + distances)) {
+    const int sym = symbol();
+    if (sym < 16) lengths.push_back(sym);
+    if (sym == 16) lengths.insert(lengths.end(), 3 + take(2), lengths.at(lengths.size() - 1));
+    if (sym == 17) lengths.insert(lengths.end(), 3 + take(3), 0);
+    if (sym == 18) lengths.insert(lengths.end(), 11 + take(7), 0);
+  }
+  return lengths;
+}
 
 class InflateMatchesZlib : public testing::TestWithParam<TStreamCase> {};
 
@@ -84,6 +139,12 @@ TEST_P(InflateMatchesZlib, AtEveryLevelAndStrategy) {
   for (const auto& mode : modes) {
     SCOPED_TRACE("level " + std::to_string(mode.Level) + ", strategy " + std::to_string(mode.Strategy));
     auto stream = Deflate(data, mode.Level, mode.Strategy);
+    if (GetParam().LongestHuffmanOnlyCode && mode.Strategy == Z_HUFFMAN_ONLY) {
+      int literals = 0;
+      const std::vector<int> lengths = FirstBlockCodeLengths(stream, literals);
+      ASSERT_FALSE(lengths.empty()) << "the first block is not a dynamic one";
+      EXPECT_EQ(*std::max_element(lengths.begin(), lengths.begin() + literals), GetParam().LongestHuffmanOnlyCode);
+    }
     const TDecoded d = Decode(stream);
     EXPECT_EQ(d.Outcome.Result, TInflateResult::Done);
     EXPECT_EQ(d.Outcome.LeftIn, 0u);
@@ -99,7 +160,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, InflateMatchesZlib,
                                          TStreamCase{"random", "random", 300000}, TStreamCase{"text", "text", 300000},
                                          TStreamCase{"runs", "runs", 300000}, TStreamCase{"white", "white", 300000},
                                          TStreamCase{"pixels", "pixels", 300000},
-                                         TStreamCase{"picture", "picture", 300000}),
+                                         TStreamCase{"picture", "picture", 300000},
+                                         // 17 runs, 10,943 bytes: one block when Huffman-only.
+                                         TStreamCase{"codes_of_15_bits", "skewed", 10943, 15}),
                          CaseName());
 
 TEST(Inflate, EveryCutOfAStreamIsCutShort) {

@@ -44,6 +44,24 @@ std::vector<std::uint8_t> Unpack(const std::vector<std::uint8_t>& packed) {
   return out;
 }
 
+// The BMP file that a packed picture's headers and its rows as StreamPackedRows hands them over
+// make, checking that they arrive in the file's order.
+std::vector<std::uint8_t> Streamed(const std::vector<std::uint8_t>& packed) {
+  const TPackedPicture picture = ReadPackedPicture(packed.data(), packed.size());
+  std::vector<std::uint8_t> file(picture.Head, picture.Head + picture.Info.BitsOffset);
+  struct TCollect {
+    std::vector<std::uint8_t>* Out;
+    std::size_t Stride, Next;
+    static void Row(void* context, std::size_t index, std::uint8_t* row) {
+      auto* self = static_cast<TCollect*>(context);
+      EXPECT_EQ(index, self->Next++);
+      self->Out->insert(self->Out->end(), row, row + self->Stride);
+    }
+  } collect{&file, picture.Info.Stride, 0};
+  StreamPackedRows(picture, TCollect::Row, &collect);
+  return file;
+}
+
 struct TRoundTrip {
   const char* Name;
   int Width, Height, Bits;
@@ -64,19 +82,7 @@ TEST_P(PackedBmpRoundTrip, UnpacksToTheSameBytesAndIsSmaller) {
   EXPECT_EQ(Unpack(packed), bmp);
 
   // Streamed two rows at a time, the rows arrive in the file's order, each as the file has it.
-  const TPackedPicture picture = ReadPackedPicture(packed.data(), packed.size());
-  std::vector<std::uint8_t> streamed(bmp.begin(), bmp.begin() + static_cast<std::ptrdiff_t>(picture.Info.BitsOffset));
-  struct TCollect {
-    std::vector<std::uint8_t>* Out;
-    std::size_t Stride, Next;
-    static void Row(void* context, std::size_t index, std::uint8_t* row) {
-      auto* self = static_cast<TCollect*>(context);
-      EXPECT_EQ(index, self->Next++);
-      self->Out->insert(self->Out->end(), row, row + self->Stride);
-    }
-  } collect{&streamed, picture.Info.Stride, 0};
-  StreamPackedRows(picture, TCollect::Row, &collect);
-  EXPECT_EQ(streamed, bmp);
+  EXPECT_EQ(Streamed(packed), bmp);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PackedBmpRoundTrip,
@@ -106,18 +112,42 @@ TEST(PackedBmp, PackingRefusesWhatItCannotGiveBackExactly) {
 
 namespace {
 
-// Packed data put together by hand: the given header fields and a zlib stream of `stream`.
+// Packed data put together by hand: the BMP's size and headers (colour table included) and a
+// zlib stream of `stream`.
 std::vector<std::uint8_t> HandPacked(const std::vector<std::uint8_t>& bmp, const std::vector<std::uint8_t>& stream) {
-  std::vector<std::uint8_t> out(kPackedBmpMagic, kPackedBmpMagic + 4);
-  out.resize(12);
+  const std::size_t head = ParseBmp(bmp.data(), bmp.size()).BitsOffset;
+  std::vector<std::uint8_t> out(kPackedBmpFixedHeader);
+  std::copy(kPackedBmpMagic, kPackedBmpMagic + 4, out.begin());
   Put32(out, 4, static_cast<std::uint32_t>(bmp.size()));
-  Put32(out, 8, 54);
-  out.insert(out.end(), bmp.begin(), bmp.begin() + 54);
+  Put32(out, 8, static_cast<std::uint32_t>(head));
+  out.insert(out.end(), bmp.begin(), bmp.begin() + static_cast<std::ptrdiff_t>(head));
   uLongf size = compressBound(static_cast<uLong>(stream.size()));
   std::vector<std::uint8_t> z(size);
   compress2(z.data(), &size, stream.data(), static_cast<uLong>(stream.size()), 9);
   out.insert(out.end(), z.begin(), z.begin() + static_cast<std::ptrdiff_t>(size));
   return out;
+}
+
+// The filter bytes and filtered rows of a BMP's pixels, one filter a row, filtered here as PNG
+// defines its filters: each byte less its prediction from the byte a pixel to the left (`left`),
+// the byte above (`up`) and the one above that left (`corner`), where a byte left of the first
+// pixel or above the first row counts as zero.
+std::vector<std::uint8_t> PngFiltered(const std::vector<std::uint8_t>& bmp, const std::vector<std::uint8_t>& filters) {
+  const TBmpInfo info = ParseBmp(bmp.data(), bmp.size());
+  const std::size_t stride = info.Stride, d = info.BitCount >= 8 ? info.BitCount / 8 : 1;
+  std::vector<std::uint8_t> stream(filters);
+  for (std::size_t r = 0; r < filters.size(); ++r) {
+    const std::uint8_t* row = bmp.data() + info.BitsOffset + r * stride;
+    const std::uint8_t* prior = r ? row - stride : nullptr;
+    for (std::size_t i = 0; i < stride; ++i) {
+      const int left = i >= d ? row[i - d] : 0, up = prior ? prior[i] : 0, corner = i >= d && prior ? prior[i - d] : 0;
+      const int p = left + up - corner, pa = std::abs(p - left), pb = std::abs(p - up), pc = std::abs(p - corner);
+      const int paeth = pa <= pb && pa <= pc ? left : pb <= pc ? up : corner;
+      const int predicted[5] = {0, left, up, (left + up) / 2, paeth};
+      stream.push_back(static_cast<std::uint8_t>(row[i] - predicted[filters[r]]));
+    }
+  }
+  return stream;
 }
 
 // The three filter bytes of a 5 x 3, 24-bit picture, then its rows: bytes of 9 (16 a row).
@@ -198,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
         TDamage{"stream_cut_short",
                 [] {
                   auto d = kPacked;
-                  d.resize(d.size() - 6);
+                  d.erase(d.end() - 6, d.end());
                   return d;
                 },
                 "Bad packed picture"},
@@ -219,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
         TDamage{"too_few_pixels",
                 [] {
                   auto s = FiltersAndRows(0);
-                  s.resize(20);
+                  s.erase(s.begin() + 20, s.end());
                   return HandPacked(kSmall, s);
                 },
                 "data cut short"},
@@ -267,19 +297,40 @@ TEST(PackedBmp, EveryFilterIsUndoneOnRowsThatArriveInPieces) {
   // over, so each filter is undone from the middle of a row too. Row r has filter r % 5, applied
   // here as PNG defines it.
   const auto bmp = MakeBmp(5000, 10, 24);
-  const std::size_t stride = 15000, d = 3;
-  std::vector<std::uint8_t> stream;
-  for (std::uint8_t r = 0; r < 10; ++r) stream.push_back(r % 5);
-  for (std::size_t r = 0; r < 10; ++r) {
-    const std::uint8_t* row = bmp.data() + 54 + r * stride;
-    const std::uint8_t* prior = r ? row - stride : nullptr;
-    for (std::size_t i = 0; i < stride; ++i) {
-      const int left = i >= d ? row[i - d] : 0, up = prior ? prior[i] : 0, corner = i >= d && prior ? prior[i - d] : 0;
-      const int p = left + up - corner, pa = std::abs(p - left), pb = std::abs(p - up), pc = std::abs(p - corner);
-      const int paeth = pa <= pb && pa <= pc ? left : pb <= pc ? up : corner;
-      const int predicted[5] = {0, left, up, (left + up) / 2, paeth};
-      stream.push_back(static_cast<std::uint8_t>(row[i] - predicted[r % 5]));
-    }
-  }
-  EXPECT_EQ(Unpack(HandPacked(bmp, stream)), bmp);
+  EXPECT_EQ(Unpack(HandPacked(bmp, PngFiltered(bmp, {0, 1, 2, 3, 4, 0, 1, 2, 3, 4}))), bmp);
 }
+
+namespace {
+
+struct TFirstRow {
+  std::string Name;
+  int Bits;
+  std::uint8_t Filter;
+};
+
+std::vector<TFirstRow> FirstRowCases() {
+  const char* const names[5] = {"none", "sub", "up", "average", "paeth"};
+  std::vector<TFirstRow> rows;
+  for (int bits : {1, 4, 8, 24, 32})
+    for (std::uint8_t filter = 0; filter < 5; ++filter)
+      rows.push_back({"bits_" + std::to_string(bits) + "_" + names[filter], bits, filter});
+  return rows;
+}
+
+class PackedBmpFirstRow : public testing::TestWithParam<TFirstRow> {};
+
+}  // namespace
+
+TEST_P(PackedBmpFirstRow, TakesTheRowAboveAsZeros) {
+  // The packer never starts with up, average or Paeth, but the format allows every filter on
+  // every row, the first one too, whose row above is all zeros in PNG's definition. Each row of
+  // the picture has the case's filter. Rows of 37 pixels are 8 to 148 bytes: up's word loop runs
+  // at every size, and the bytes after it where a row is no whole number of 8-byte words.
+  const auto bmp = MakeBmp(37, 4, GetParam().Bits);
+  const auto packed = HandPacked(bmp, PngFiltered(bmp, std::vector<std::uint8_t>(4, GetParam().Filter)));
+  EXPECT_EQ(Unpack(packed), bmp);
+  // Streamed two rows at a time, as a 24-bit picture is on its way to a palette-based screen.
+  EXPECT_EQ(Streamed(packed), bmp);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PackedBmpFirstRow, testing::ValuesIn(FirstRowCases()), CaseName());
