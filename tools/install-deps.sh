@@ -20,6 +20,7 @@ packages=(
   xorriso                                                 # the disc image
   strace                                                  # what the launcher looks for on its disc
   qemu-system-x86 debootstrap e2fsprogs                   # the 32-bit test machine (tools/vm32/)
+  g++-multilib lib32z1-dev valgrind                       # the 486 benchmark (tools/bench-target.sh)
 )
 
 sudo=""
