@@ -55,3 +55,12 @@ for mode in truecolor palette layout decoder zlib memcpy; do
 done
 echo "(per-byte: instructions per byte of output; truecolor and the floors make the 24-bit rows, palette"
 echo " the 8-bit ones, layout the bytes of the text)"
+
+# The x86_64 build's time for the same work on the build machine's processor, built -Os as the
+# x86_64 launcher.exe is (medians of 41 runs).
+g++ -std=c++20 -Iclasslib -Os bench/target/target_bench.cpp classlib/SysUtils.cpp classlib/LayoutText.cpp \
+  classlib/BmpFile.cpp classlib/PackedBmp.cpp classlib/Inflate.cpp classlib/PaletteMap.cpp -lz -o "$out/target_bench64"
+echo "== the same work, x86_64 build on this machine's processor"
+for mode in truecolor palette decoder zlib; do
+  "$out/target_bench64" --time 41 "$mode" "${inputs[@]}" | tail -1
+done

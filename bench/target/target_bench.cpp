@@ -2,7 +2,7 @@
 // instructions (tools/bench-target.sh runs it under callgrind, which counts only Work()): the
 // pictures unpacked as the program unpacks them, and the floors they are compared with.
 //
-// usage: target_bench MODE LAYOUT.dfm PICTURE.pbmp... PALETTE.pal
+// usage: target_bench [--time RUNS] MODE LAYOUT.dfm PICTURE.pbmp... PALETTE.pal
 //   MODE  truecolor  each picture inflated into its rows, as on a true-colour screen
 //         palette    each 24-bit picture's rows mapped to the palette as they arrive (a 256-colour
 //                    screen), the others as on a true-colour screen
@@ -11,9 +11,14 @@
 //         zlib       zlib's inflate of the same streams into one buffer
 //         memcpy     a copy of the true-colour output (the rows of every picture)
 // Prints the bytes of output it made and a checksum of them, so that no mode's work is dropped.
+// With --time it does the work RUNS times and prints the median time of one, in milliseconds (for
+// the build machine's own processor, where the x86_64 build is timed).
 #include <zlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -97,6 +102,12 @@ void Drop(void*, const std::uint8_t*, std::size_t) {}
 }  // namespace
 
 int main(int argc, char** argv) {
+  int runs = 0;
+  if (argc > 2 && std::string(argv[1]) == "--time") {
+    runs = std::atoi(argv[2]);
+    argc -= 2;
+    argv += 2;
+  }
   if (argc < 5) {
     std::fprintf(stderr, "usage: target_bench MODE LAYOUT.dfm PICTURE.pbmp... PALETTE.pal\n");
     return 2;
@@ -115,6 +126,16 @@ int main(int argc, char** argv) {
   // The copy's source is the second half: as many bytes as the pictures' rows.
   input.Out.assign(2 * total, 1);
   Work(input);
+  std::vector<double> times;
+  for (int run = 0; run < runs; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    Work(input);
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  if (runs > 0) {
+    std::sort(times.begin(), times.end());
+    std::printf("%s %.3f ms (median of %d)\n", input.Mode.c_str(), times[times.size() / 2], runs);
+  }
   std::uint32_t sum = 0;
   for (std::size_t i = 0; i < input.Made && input.Mode != "layout"; ++i) sum = sum * 31 + input.Out[i];
   if (input.Mode == "layout") sum = static_cast<std::uint32_t>(input.Objects);
