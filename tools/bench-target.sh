@@ -62,5 +62,5 @@ g++ -std=c++20 -Iclasslib -Os bench/target/target_bench.cpp classlib/SysUtils.cp
   classlib/BmpFile.cpp classlib/PackedBmp.cpp classlib/Inflate.cpp classlib/PaletteMap.cpp -lz -o "$out/target_bench64"
 echo "== the same work, x86_64 build on this machine's processor"
 for mode in truecolor palette decoder zlib; do
-  "$out/target_bench64" --time 41 "$mode" "${inputs[@]}" | tail -1
+  "$out/target_bench64" --time 41 "$mode" "${inputs[@]}" | grep " ms "
 done
