@@ -27,7 +27,7 @@ g++ "${flags[@]}" -ffreestanding -fno-tree-loop-distribute-patterns -DCRUNTIME_O
 own=memcpy=own_memcpy,--defsym,memset=own_memset,--defsym,memmove=own_memmove,--defsym,memcmp=own_memcmp
 # Statically linked, at fixed addresses: each counted instruction is found in the program's code.
 g++ "${flags[@]}" -static -no-pie bench/target/target_bench.cpp classlib/SysUtils.cpp classlib/LayoutText.cpp \
-  classlib/BmpFile.cpp classlib/PackedBmp.cpp classlib/Inflate.cpp classlib/PaletteMap.cpp "$out/cruntime.o" \
+  classlib/BmpFile.cpp classlib/PackedBmp.cpp classlib/Adler32.cpp classlib/Inflate.cpp classlib/PaletteMap.cpp "$out/cruntime.o" \
   -Wl,--defsym,$own -lz -o "$out/target_bench"
 
 pictures=(build/i686/pictures/background.pbmp build/i686/pictures/glyph-*.pbmp)
@@ -59,7 +59,7 @@ echo " the 8-bit ones, layout the bytes of the text)"
 # The x86_64 build's time for the same work on the build machine's processor, built -Os as the
 # x86_64 launcher.exe is (medians of 41 runs).
 g++ -std=c++20 -Iclasslib -Os bench/target/target_bench.cpp classlib/SysUtils.cpp classlib/LayoutText.cpp \
-  classlib/BmpFile.cpp classlib/PackedBmp.cpp classlib/Inflate.cpp classlib/PaletteMap.cpp -lz -o "$out/target_bench64"
+  classlib/BmpFile.cpp classlib/PackedBmp.cpp classlib/Adler32.cpp classlib/Inflate.cpp classlib/PaletteMap.cpp -lz -o "$out/target_bench64"
 echo "== the same work, x86_64 build on this machine's processor"
 for mode in truecolor palette decoder zlib; do
   "$out/target_bench64" --time 41 "$mode" "${inputs[@]}" | grep " ms "
