@@ -37,7 +37,7 @@ declare -A cache=([486]="--I1=8192,4,16 --D1=8192,4,16 --LL=262144,1,16"
 echo "== the start work on the 486 build (callgrind; times: low-high estimate, bench/target/cpu_model.py)"
 printf '%-10s %12s %10s %14s %14s %14s %14s\n' work instructions per-byte 486-ms P100-ms 486-L1-misses \
   P100-L1-misses
-for mode in truecolor palette layout decoder zlib memcpy; do
+for mode in truecolor palette search layout decoder zlib memcpy; do
   row=()
   for chip in 486 pentium; do
     # shellcheck disable=SC2086
@@ -54,13 +54,18 @@ for mode in truecolor palette layout decoder zlib memcpy; do
     "${row[2]}" "${row[5]}"
 done
 echo "(per-byte: instructions per byte of output; truecolor and the floors make the 24-bit rows, palette"
-echo " the 8-bit ones, layout the bytes of the text)"
+echo " and search the 8-bit ones, layout the bytes of the text. palette: the pictures' palette forms"
+echo " inflated, as the program loads them on a 256-colour screen; search: their rows mapped by the"
+echo " nearest-colour search instead, as a picture without that form is)"
 
 # The x86_64 build's time for the same work on the build machine's processor, built -Os as the
 # x86_64 launcher.exe is (medians of 41 runs).
 g++ -std=c++20 -Iclasslib -Os bench/target/target_bench.cpp classlib/SysUtils.cpp classlib/LayoutText.cpp \
   classlib/BmpFile.cpp classlib/PackedBmp.cpp classlib/Adler32.cpp classlib/Inflate.cpp classlib/PaletteMap.cpp -lz -o "$out/target_bench64"
 echo "== the same work, x86_64 build on this machine's processor"
-for mode in truecolor palette decoder zlib; do
+for mode in truecolor palette search decoder zlib; do
   "$out/target_bench64" --time 41 "$mode" "${inputs[@]}" | grep " ms "
 done
+
+echo "== what a start reads of launcher.exe (i686), by the pages it touches"
+/usr/bin/python3 bench/target/pages_read.py build/i686/launcher.exe

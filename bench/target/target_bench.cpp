@@ -4,8 +4,10 @@
 //
 // usage: target_bench [--time RUNS] MODE LAYOUT.dfm PICTURE.pbmp... PALETTE.pal
 //   MODE  truecolor  each picture inflated into its rows, as on a true-colour screen
-//         palette    each 24-bit picture's rows mapped to the palette as they arrive (a 256-colour
-//                    screen), the others as on a true-colour screen
+//         palette    as on a 256-colour screen: each 24-bit picture's palette form inflated (made
+//                    when it was packed for this palette), the others as on a true-colour screen
+//         search     the same, but each 24-bit picture's rows mapped to the palette as they
+//                    arrive (the nearest-colour search that a picture without that form takes)
 //         layout     the stored layout text read
 //         decoder    the program's decoder alone on the pictures' streams, its output dropped
 //         zlib       zlib's inflate of the same streams into one buffer
@@ -25,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "Adler32.h"
 #include "Inflate.h"
 #include "LayoutText.h"
 #include "PackedBmp.h"
@@ -57,7 +60,7 @@ struct TMapped {
   TPaletteMap Map;
   std::uint8_t* Bits;
   std::size_t Stride, Width;
-  static void Row(void* context, std::size_t index, std::uint8_t* row) {
+  static void Row(void* context, std::size_t index, const std::uint8_t* row) {
     auto* self = static_cast<TMapped*>(context);
     self->Map.MapRow(row, self->Width, self->Bits + index * self->Stride);
   }
@@ -75,13 +78,19 @@ void Drop(void*, const std::uint8_t*, std::size_t) {}
   }
   for (const std::vector<std::uint8_t>& data : input.Pictures) {
     const TPackedPicture picture = ReadPackedPicture(data.data(), data.size());
-    if (input.Mode == "palette" && picture.Info.BitCount == 24) {
+    const bool palette = input.Mode == "palette" || input.Mode == "search";
+    if (input.Mode == "palette" && picture.PaletteStream &&
+        picture.PaletteCheck == Adler32(1, input.Palette.data(), input.Palette.size())) {
+      const TPackedPicture form = PaletteForm(picture);
+      InflatePackedRows(form, out);
+      out += form.RowsSize();
+    } else if (palette && picture.Info.BitCount == 24) {
       const std::size_t stride = (static_cast<std::size_t>(picture.Info.Width) + 3) & ~std::size_t{3};
       TMapped mapped{TPaletteMap(input.Palette.data(), input.Palette.size() / 4), out, stride,
                      static_cast<std::size_t>(picture.Info.Width)};
       StreamPackedRows(picture, TMapped::Row, &mapped);
       out += stride * static_cast<std::size_t>(picture.Info.Height);
-    } else if (input.Mode == "truecolor" || input.Mode == "palette") {
+    } else if (input.Mode == "truecolor" || palette) {
       InflatePackedRows(picture, out);
       out += picture.RowsSize();
     } else if (input.Mode == "decoder") {
