@@ -128,7 +128,9 @@ TPackedPicture ReadPackedPicture(const std::uint8_t* data, std::size_t size) {
   if (paletteForm) {
     if (picture.Info.BitCount != 24) Bad("a palette form for a picture of " + std::to_string(picture.Info.BitCount) + " bits a pixel");
     const std::size_t first = Le32(data + 12);
-    if (first > picture.StreamSize) Bad("stream of " + std::to_string(first) + " bytes does not fit");
+    if (first > picture.StreamSize)
+      Bad("data cut short: the rows' stream of " + std::to_string(first) + " bytes, " +
+          std::to_string(picture.StreamSize) + " bytes left");
     picture.PaletteStream = picture.Stream + first;
     picture.PaletteStreamSize = picture.StreamSize - first;
     picture.StreamSize = first;

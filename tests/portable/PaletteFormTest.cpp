@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "1 bytes after the compressed data", true},
         TFormDamage{"first_stream_past_the_end",
                     [] { return Changed([](auto& d) { Put32(d, 12, static_cast<std::uint32_t>(d.size())); }); },
-                    "does not fit", false},
+                    "data cut short: the rows' stream of", false},
         TFormDamage{"for_an_8_bit_picture", [] { return WithFormFields(BlankBmp(9, 5, 8)); },
                     "a palette form for a picture of 8 bits a pixel", false}),
     CaseName());
