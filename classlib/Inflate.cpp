@@ -160,6 +160,12 @@ struct TBitReader {
   }
 };
 
+// The ring's place after `at`, and the one `back` bytes before it: each goes round at its end.
+INFLATE_HOT std::size_t RingNext(std::size_t at) { return at + 1 == kRingSize ? 0 : at + 1; }
+INFLATE_HOT std::size_t RingBack(std::size_t at, std::size_t back) {
+  return at >= back ? at - back : at + kRingSize - back;
+}
+
 constexpr std::uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                            31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr std::uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
@@ -230,7 +236,7 @@ class TInflater {
   // Hands the new output to the sink, adding it to the checksum: one piece, or two where it goes
   // round the ring's end.
   void Hand() {
-    const std::size_t n = FTotal - FHanded, from = FAt >= n ? FAt - n : FAt + kRingSize - n;
+    const std::size_t n = FTotal - FHanded, from = RingBack(FAt, n);
     const std::size_t first = std::min(n, kRingSize - from);
     if (first) HandPiece(FRing.get() + from, first);
     if (n > first) HandPiece(FRing.get(), n - first);
@@ -249,7 +255,7 @@ class TInflater {
 
   void Put(std::uint8_t byte) {
     FRing[FAt] = byte;
-    FAt = FAt + 1 == kRingSize ? 0 : FAt + 1;
+    FAt = RingNext(FAt);
     ++FTotal;
   }
 
@@ -360,7 +366,7 @@ class TInflater {
         if (symbol < 0) return fault();
         *to = static_cast<std::uint8_t>(symbol);
         ++total;
-        at = at + 1 == kRingSize ? 0 : at + 1;
+        at = RingNext(at);
         continue;
       }
       if (symbol == 256) return bits.Overrun() ? fault() : end(TInflateResult::Done);
@@ -373,7 +379,7 @@ class TInflater {
       const std::size_t distance = kDistanceBase[code] + bits.Take(kDistanceExtra[code]);
       // The ring holds the kWindow bytes before the write position once that many are decoded.
       if (bits.Overrun() || distance > total) return fault();
-      std::size_t from = at >= distance ? at - distance : at + kRingSize - distance;
+      std::size_t from = RingBack(at, distance);
       total += length;
       if (at + length + kCopySlack <= kRingSize && from + length + kCopySlack <= kRingSize) {
         // Neither end goes round the ring. A source that lies after the copy in the ring (it went
@@ -393,8 +399,8 @@ class TInflater {
       // Near the ring's end: a byte at a time, each side going round on its own.
       for (std::size_t i = 0; i < length; ++i) {
         ring[at] = ring[from];
-        at = at + 1 == kRingSize ? 0 : at + 1;
-        from = from + 1 == kRingSize ? 0 : from + 1;
+        at = RingNext(at);
+        from = RingNext(from);
       }
     }
   }

@@ -16,11 +16,19 @@ constexpr int kFilterCount = 5;
 
 [[noreturn]] void Bad(const std::string& what) { throw EReadError("Bad packed picture: " + what); }
 
+// PNG's Paeth predictor: of the byte to the left (a), the one above (b) and the one above that
+// (c), the one nearest to a + b - c, preferring a, then b. Written without jumps.
+[[gnu::always_inline]] inline int PaethPredictor(int a, int b, int c) {
+  const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+  const int bc = pb <= pc ? b : c;
+  return pa <= pb && pa <= pc ? a : bc;
+}
+
 // Undoes a row's filter for its bytes [from, to), as they arrive: `in` holds their filtered
 // values (in[0] for row[from]), the row's bytes before `from` are finished, and `prior` is the row
 // before, finished (or null for the first row). Unpacking a 600 x 450 picture runs this over
 // 810,000 bytes at every start, so the edges (the first pixel of a row, the first row) have loops
-// of their own, up adds a machine word at a time, and the Paeth choice is written without jumps.
+// of their own and up adds a machine word at a time.
 void UnfilterPart(std::uint8_t filter, const std::uint8_t* in, std::uint8_t* row, const std::uint8_t* prior,
                   std::size_t from, std::size_t to, std::size_t d) {
   // No row above: up adds nothing, Paeth is sub, average halves the left byte alone.
@@ -69,12 +77,7 @@ void UnfilterPart(std::uint8_t filter, const std::uint8_t* in, std::uint8_t* row
     case 4:
       // With no left neighbour Paeth predicts the byte above.
       for (; i < head; ++i) row[i] = static_cast<std::uint8_t>(in[i - from] + prior[i]);
-      for (; i < to; ++i) {
-        const int a = row[i - d], b = prior[i], c = prior[i - d];
-        const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-        const int bc = pb <= pc ? b : c;
-        row[i] = static_cast<std::uint8_t>(in[i - from] + (pa <= pb && pa <= pc ? a : bc));
-      }
+      for (; i < to; ++i) row[i] = static_cast<std::uint8_t>(in[i - from] + PaethPredictor(row[i - d], prior[i], prior[i - d]));
       return;
   }
 }
