@@ -28,7 +28,9 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +38,7 @@
 #include "FloorParts.h"
 #include "Forms.h"
 #include "LauncherButtons.h"
+#include "Palette.h"
 #include "Placement.h"
 #include "StandIn.h"
 #include "Unit1.h"
@@ -79,12 +82,32 @@ void Settle() {
 
 TFloorPicture* gPicture = nullptr;  // the floors' picture (the launcher's background)
 
+// On a palette-based screen the floors are what a palette paint cannot go below: their picture is
+// an 8-bit one of the pictures' palette, as the launcher's are, and every paint selects the
+// palette made of it and realises it first (a child's in the background), as the launcher's
+// windows do.
+std::span<const std::uint8_t> gFloorColours;  // empty on a true-colour screen
+HPALETTE gFloorPalette = nullptr;
+
+TFloorPicture* NewFloorPicture() {
+  return new TFloorPicture(gFloorColours.empty() ? nullptr : gFloorColours.data(),
+                           static_cast<int>(gFloorColours.size() / 4));
+}
+
+// A floor paint's blit, through the floors' palette when there is one.
+void FloorBlit(HDC dc, int width, int height, int fromX, int fromY, bool child) {
+  HPALETTE previous = gFloorPalette ? SelectPalette(dc, gFloorPalette, child) : nullptr;
+  if (gFloorPalette) RealizePalette(dc);
+  BitBlt(dc, 0, 0, width, height, gPicture->DC(), fromX, fromY, SRCCOPY);
+  if (previous) SelectPalette(dc, previous, TRUE);
+}
+
 LRESULT CALLBACK FloorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_ERASEBKGND) return 1;
   if (msg == WM_PAINT) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
-    if (!(GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD)) BitBlt(dc, 0, 0, kFloorWidth, kFloorHeight, gPicture->DC(), 0, 0, SRCCOPY);
+    if (!(GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD)) FloorBlit(dc, kFloorWidth, kFloorHeight, 0, 0, false);
     EndPaint(hwnd, &ps);
     return 0;
   }
@@ -100,7 +123,7 @@ LRESULT CALLBACK FloorButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
   if (msg == WM_PAINT) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
-    BitBlt(dc, 0, 0, kFloorButtonSize, kFloorButtonSize, gPicture->DC(), 24, 24, SRCCOPY);
+    FloorBlit(dc, kFloorButtonSize, kFloorButtonSize, 24, 24, true);
     EndPaint(hwnd, &ps);
     return 0;
   }
@@ -131,8 +154,8 @@ double FloorStart(bool withDevices = true) {
   const double t0 = Now();
   std::optional<TFloorDevices> devices;
   if (withDevices) devices.emplace();
-  TFloorPicture picture;
-  TFloorPicture* const held = std::exchange(gPicture, &picture);
+  const std::unique_ptr<TFloorPicture> picture(NewFloorPicture());
+  TFloorPicture* const held = std::exchange(gPicture, picture.get());
   HWND form = NewFloorForm(origin.Left, origin.Top, kFloorClass, SW_SHOW);
   const double t1 = Now();
   DestroyWindow(form);
@@ -334,7 +357,22 @@ int main(int argc, char** argv) {
   wc.lpfnWndProc = FloorButtonProc;
   wc.lpszClassName = kFloorButtonClass;
   RegisterClassA(&wc);
-  TFloorPicture picture;
+  HDC screenDC = GetDC(nullptr);
+  if (GetDeviceCaps(screenDC, RASTERCAPS) & RC_PALETTE) {
+    gFloorColours = PicturePalette();
+    struct {
+      WORD Version, Count;
+      PALETTEENTRY Entries[256];
+    } logical{0x300, static_cast<WORD>(gFloorColours.size() / 4), {}};
+    for (size_t i = 0; i < gFloorColours.size() / 4; ++i)
+      logical.Entries[i] = {gFloorColours[4 * i + 2], gFloorColours[4 * i + 1], gFloorColours[4 * i], 0};
+    gFloorPalette = CreatePalette(reinterpret_cast<const LOGPALETTE*>(&logical));
+    Figure("repaint.floor_palette", static_cast<double>(gFloorColours.size() / 4), "entries",
+           "(a palette-based screen: the floors paint an 8-bit picture of the pictures' palette, selected and realised each paint)");
+  }
+  ReleaseDC(nullptr, screenDC);
+  const std::unique_ptr<TFloorPicture> floorPictureHeld(NewFloorPicture());
+  TFloorPicture& picture = *floorPictureHeld;
   gPicture = &picture;
 
   // The floors stand for the launcher's window only while they have its buttons' places and size.
@@ -374,7 +412,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < runs; ++i) pictures.push_back(PicturesLoad());
   Figure("start.launcher.pictures", Median(pictures) * 1e3, "ms", "(of which: the six pictures loaded, alone)");
   std::vector<double> floorPicture;
-  for (int i = 0; i < runs; ++i) floorPicture.push_back(Time([] { TFloorPicture made; }));
+  for (int i = 0; i < runs; ++i) floorPicture.push_back(Time([] { delete NewFloorPicture(); }));
   Figure("start.floor.picture", Median(floorPicture) * 1e3, "ms", "(of the floor's: its picture made, alone)");
   Figure("start.ratio", productStart / floorStart, "x", "(launcher / floor, goal <= 1.1)");
   // The same ratio taken within each pair of starts run back to back, so that a drift of the

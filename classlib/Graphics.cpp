@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 
+#include "Adler32.h"
 #include "BmpFile.h"
 #include "GdiScopes.h"
 #include "PackedBmp.h"
@@ -448,7 +449,7 @@ struct TRowMapping {
   std::uint8_t* Bits;
   std::size_t Stride;
   int Width;
-  static void MapRow(void* context, std::size_t index, std::uint8_t* row) {
+  static void MapRow(void* context, std::size_t index, const std::uint8_t* row) {
     auto* self = static_cast<TRowMapping*>(context);
     self->Map.MapRow(row, static_cast<std::size_t>(self->Width), self->Bits + index * self->Stride);
   }
@@ -456,14 +457,17 @@ struct TRowMapping {
 }  // namespace
 
 // On a palette-based screen a 24-bit picture is drawn through the palette realised for the
-// window: the picture becomes an 8-bit one of the pictures' palette as it loads, each row mapped
-// to the nearest colours as it arrives, so that the 24-bit pixels are never held whole.
-bool TBitmap::LoadWithPicturePalette(const std::uint8_t* head, const TBmpInfo& bmp, const TPackedPicture* packed,
-                                     const std::uint8_t* file) {
+// window: the picture becomes an 8-bit one of the pictures' palette as it loads. A packed picture
+// that carries its palette form for this palette inflates that form (worked out when it was
+// packed); any other has each row mapped to the nearest colours as it arrives, so that the 24-bit
+// pixels are never held whole.
+bool TBitmap::LoadWithPicturePalette(const TPackedPicture& picture) {
+  const TBmpInfo& bmp = picture.Info;
   if (bmp.BitCount != 24 || !PaletteDevice().PaletteBased()) return false;
   const std::span<const std::uint8_t> palette = PicturePalette();
   if (palette.empty()) return false;
-  std::vector<std::uint8_t> info(head + bmp.InfoOffset, head + bmp.InfoOffset + sizeof(BITMAPINFOHEADER));
+  std::vector<std::uint8_t> info(picture.Head + bmp.InfoOffset,
+                                 picture.Head + bmp.InfoOffset + sizeof(BITMAPINFOHEADER));
   auto* h = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
   h->biSize = sizeof(BITMAPINFOHEADER);
   h->biBitCount = 8;
@@ -473,13 +477,12 @@ bool TBitmap::LoadWithPicturePalette(const std::uint8_t* head, const TBmpInfo& b
   info.insert(info.end(), palette.begin(), palette.end());
   const std::size_t stride = (static_cast<std::size_t>(bmp.Width) + 3) & ~std::size_t{3};
   Create(info, stride * bmp.Height, [&](std::uint8_t* bits) {
-    TRowMapping rows{TPaletteMap(palette.data(), palette.size() / 4), bits, stride, bmp.Width};
-    if (packed) {
-      StreamPackedRows(*packed, TRowMapping::MapRow, &rows);
+    if (picture.PaletteStream && picture.PaletteCheck == Adler32(1, palette.data(), palette.size())) {
+      InflatePackedRows(PaletteForm(picture), bits);
       return;
     }
-    for (int r = 0; r < bmp.Height; ++r)
-      TRowMapping::MapRow(&rows, r, const_cast<std::uint8_t*>(file + bmp.BitsOffset + r * bmp.Stride));
+    TRowMapping rows{TPaletteMap(palette.data(), palette.size() / 4), bits, stride, bmp.Width};
+    StreamPackedRows(picture, TRowMapping::MapRow, &rows);
   });
   return true;
 }
@@ -487,18 +490,10 @@ bool TBitmap::LoadWithPicturePalette(const std::uint8_t* head, const TBmpInfo& b
 void TBitmap::LoadFromBmp(const std::uint8_t* data, std::size_t size) {
   // The section's rows are laid out as the file's (the same stride, the same order), so the
   // rows go straight into it: inflated there from a packed picture, copied from a BMP file.
-  if (IsPackedBmp(data, size)) {
-    const TPackedPicture packed = ReadPackedPicture(data, size);
-    if (LoadWithPicturePalette(packed.Head, packed.Info, &packed, nullptr)) return;
-    Create(DibInfo(packed.Head, packed.Info), packed.RowsSize(),
-           [&packed](std::uint8_t* bits) { InflatePackedRows(packed, bits); });
-    return;
-  }
-  const TBmpInfo bmp = ParseBmp(data, size);
-  if (LoadWithPicturePalette(data, bmp, nullptr, data)) return;
-  const std::size_t bitsSize = bmp.Stride * bmp.Height;
-  Create(DibInfo(data, bmp), bitsSize,
-         [&](std::uint8_t* bits) { std::memcpy(bits, data + bmp.BitsOffset, bitsSize); });
+  const TPackedPicture picture = ReadStoredPicture(data, size);
+  if (LoadWithPicturePalette(picture)) return;
+  Create(DibInfo(picture.Head, picture.Info), picture.RowsSize(),
+         [&picture](std::uint8_t* bits) { InflatePackedRows(picture, bits); });
 }
 
 void TBitmap::SetSize(int width, int height) {

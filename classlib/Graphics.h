@@ -262,10 +262,9 @@ private:
   // Empty `info` empties it.
   void Create(const std::vector<std::uint8_t>& info, std::size_t bitsSize,
               const std::function<void(std::uint8_t* bits)>& fill);
-  // On a palette-based screen, loads a 24-bit picture (its headers at `head`; packed, else a BMP
-  // file) as an 8-bit one of the pictures' palette (Palette.h); false, with nothing done, elsewhere.
-  bool LoadWithPicturePalette(const std::uint8_t* head, const TBmpInfo& bmp, const TPackedPicture* packed,
-                              const std::uint8_t* file);
+  // On a palette-based screen, loads a 24-bit picture (packed, or a BMP file) as an 8-bit one of
+  // the pictures' palette (Palette.h); false, with nothing done, elsewhere.
+  bool LoadWithPicturePalette(const TPackedPicture& picture);
   int FWidth = 0, FHeight = 0, FBitCount = 0;
   std::vector<std::uint8_t> FInfo;  // BITMAPINFOHEADER and colour table
   HBITMAP FHandle = nullptr;

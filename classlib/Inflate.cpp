@@ -1,6 +1,9 @@
 #include "Inflate.h"
 
+#include "Adler32.h"
+
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -20,6 +23,17 @@ constexpr std::size_t kCopySlack = 8;    // word copies may write this far past 
 // byte not handed over.
 constexpr std::size_t kRingSize = kWindow + kCopySlack;
 constexpr std::size_t kHandMark = kRingSize - kMaxMatch - kCopySlack;
+
+// The low `len` bits of a code (at most kFastBits) in reverse order, a byte reversed at a time.
+constexpr auto kReversedBytes = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (unsigned byte = 0; byte < 256; ++byte)
+    for (unsigned b = 0; b < 8; ++b) table[byte] |= static_cast<std::uint8_t>(((byte >> b) & 1u) << (7 - b));
+  return table;
+}();
+inline unsigned Reversed(unsigned code, int len) {
+  return (unsigned{kReversedBytes[code & 0xFF]} << 8 | kReversedBytes[(code >> 8) & 0xFF]) >> (16 - len);
+}
 
 // A canonical Huffman code, as deflate builds it from the code length of each symbol.
 struct THuffman {
@@ -51,8 +65,7 @@ struct THuffman {
     int index = 0;
     for (int len = 1; len <= kFastBits; ++len, code <<= 1)
       for (int k = 0; k < Count[len]; ++k, ++code, ++index) {
-        unsigned reversed = 0;
-        for (int b = 0; b < len; ++b) reversed |= ((code >> b) & 1u) << (len - 1 - b);
+        const unsigned reversed = Reversed(code, len);
         for (unsigned slot = reversed; slot < (1u << kFastBits); slot += 1u << len)
           Fast[slot] = static_cast<std::uint16_t>(Symbols[index] << 4 | len);
       }
@@ -63,32 +76,44 @@ struct THuffman {
 // Kept inline when optimising for size too: these run once or more for every symbol decoded.
 #define INFLATE_HOT [[gnu::always_inline]] inline
 
-// The input as a stream of bits, first bit lowest. Past the input's end it reads zero bytes and
-// counts them, so that using any of them is seen as input cut short.
+// The input as a stream of bits, first bit lowest, in a buffer of the machine's word: a 64-bit
+// buffer in 32-bit code would spend two registers and a pair of instructions on every shift. Past
+// the input's end it reads zero bytes and counts them, so that using any of them is seen as input
+// cut short.
+using TBitWord = std::size_t;
+constexpr int kWordBits = 8 * sizeof(TBitWord);
+// What a refill leaves in the buffer at least: 56 bits for a 64-bit word, 24 for a 32-bit one.
+// A length code and its extra bits (15 + 5) always fit after one refill; a distance code and its
+// extra bits (15 + 13) fit beside them only in a 64-bit word: a 32-bit one refills before the
+// distance code, and again before its extra bits when fewer are left.
+constexpr int kRefilled = kWordBits - 8;
+constexpr bool kDistanceNeedsRefill = kRefilled < 15 + 5 + 15 + 13;
+static_assert(kRefilled >= 15 + 5, "a length code and its extra bits fit after a refill");
+
 struct TBitReader {
   const std::uint8_t* In;
   const std::uint8_t* End;
-  std::uint64_t Bits = 0;  // Count bits are valid; bits above them repeat input not yet counted
+  TBitWord Bits = 0;  // Count bits are valid; bits above them repeat input not yet counted
   int Count = 0;
   std::size_t Padding = 0;  // zero bytes read past the end
 
-  // At least 56 bits in the buffer: enough for a length and a distance with their extra bits.
+  // At least kRefilled bits in the buffer.
   INFLATE_HOT void Refill() {
-    if (End - In >= 8) {
-      std::uint64_t word;
+    if (End - In >= static_cast<std::ptrdiff_t>(sizeof(TBitWord))) {
+      TBitWord word;
       if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&word, In, 8);
+        std::memcpy(&word, In, sizeof word);
       } else {
         word = 0;
-        for (int i = 7; i >= 0; --i) word = word << 8 | In[i];
+        for (int i = static_cast<int>(sizeof word) - 1; i >= 0; --i) word = word << 8 | In[i];
       }
       Bits |= word << Count;
-      In += (63 - Count) >> 3;
-      Count |= 56;
+      In += (kWordBits - 1 - Count) >> 3;
+      Count |= kRefilled;
       return;
     }
-    while (Count <= 56) {
-      std::uint64_t byte = 0;
+    while (Count <= kRefilled) {
+      TBitWord byte = 0;
       if (In < End)
         byte = *In++;
       else
@@ -100,7 +125,7 @@ struct TBitReader {
   // Whether bits past the input's end have been used.
   INFLATE_HOT bool Overrun() const { return Padding * 8 > static_cast<std::size_t>(Count); }
   INFLATE_HOT std::uint32_t Take(int n) {
-    const auto value = static_cast<std::uint32_t>(Bits & ((std::uint64_t{1} << n) - 1));
+    const auto value = static_cast<std::uint32_t>(Bits & ((TBitWord{1} << n) - 1));
     Bits >>= n;
     Count -= n;
     return value;
@@ -135,6 +160,12 @@ struct TBitReader {
   }
 };
 
+// The ring's place after `at`, and the one `back` bytes before it: each goes round at its end.
+INFLATE_HOT std::size_t RingNext(std::size_t at) { return at + 1 == kRingSize ? 0 : at + 1; }
+INFLATE_HOT std::size_t RingBack(std::size_t at, std::size_t back) {
+  return at >= back ? at - back : at + kRingSize - back;
+}
+
 constexpr std::uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                            31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr std::uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
@@ -145,8 +176,6 @@ constexpr std::uint16_t kDistanceBase[30] = {1,   2,   3,   4,   5,   7,    9,  
 constexpr std::uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
                                              6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 constexpr std::uint8_t kCodeLengthOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
-
-constexpr std::uint32_t kAdlerBase = 65521;
 
 class TInflater {
  public:
@@ -166,7 +195,7 @@ class TInflater {
   std::size_t FAt = 0;       // where the next byte goes in the ring
   std::size_t FTotal = 0;    // bytes decoded
   std::size_t FHanded = 0;   // of them, those handed to the sink
-  std::uint32_t FAdlerA = 1, FAdlerB = 0;
+  std::uint32_t FAdler = 1;  // of the bytes handed over
   THuffman FLiterals, FDistances;
 
   TInflateResult Stream() {
@@ -196,7 +225,7 @@ class TInflater {
       adler = adler << 8 | FBits.Take(8);
     }
     if (FBits.Overrun()) return TInflateResult::CutShort;
-    return adler == (FAdlerB << 16 | FAdlerA) ? TInflateResult::Done : TInflateResult::Damaged;
+    return adler == FAdler ? TInflateResult::Done : TInflateResult::Damaged;
   }
 
   // The bit reader's steps for the headers, the trailer and stored bytes, out of line: only the
@@ -207,7 +236,7 @@ class TInflater {
   // Hands the new output to the sink, adding it to the checksum: one piece, or two where it goes
   // round the ring's end.
   void Hand() {
-    const std::size_t n = FTotal - FHanded, from = FAt >= n ? FAt - n : FAt + kRingSize - n;
+    const std::size_t n = FTotal - FHanded, from = RingBack(FAt, n);
     const std::size_t first = std::min(n, kRingSize - from);
     if (first) HandPiece(FRing.get() + from, first);
     if (n > first) HandPiece(FRing.get(), n - first);
@@ -215,57 +244,8 @@ class TInflater {
   }
 
   void HandPiece(const std::uint8_t* p, std::size_t n) {
-    std::uint32_t a = FAdlerA, b = FAdlerB;
-    for (std::size_t done = 0; done < n;) {
-      // 5552 bytes is the most that can be summed before the sums could pass 32 bits.
-      const std::size_t end = std::min(n, done + 5552);
-      if constexpr (std::endian::native == std::endian::little)
-        for (; done + kSumBlock <= end; done += kSumBlock) SumBlock(p + done, a, b);
-      for (; done < end; ++done) {
-        a += p[done];
-        b += a;
-      }
-      a %= kAdlerBase;
-      b %= kAdlerBase;
-    }
-    FAdlerA = a;
-    FAdlerB = b;
+    FAdler = Adler32(FAdler, p, n);
     FSink(FContext, p, n);
-  }
-
-  // The checksum's sums over a block of kSumWords machine words, a word at a time with nothing
-  // but adds, shifts and masks (a 486 multiplies slowly): each word's bytes are added into 16-bit
-  // lanes, those at even places into `even` and all into `all`, and `before` adds up `all` as it
-  // stood before each word. Once a block, the lanes give the sums: over the block, a grows by the
-  // sum of its bytes, and b by the block's length times a, plus each byte times its distance from
-  // the block's end. For a block of m words of W bytes, that weight is W times the words after
-  // the byte's word (summed by `before`) plus W - i for the byte at place i of its word.
-  using TLanes = std::size_t;
-  static constexpr std::size_t kSumWords = 16;  // 16 words of bytes at most 255: no lane passes 16 bits
-  static constexpr std::size_t kSumBlock = kSumWords * sizeof(TLanes);
-  static void SumBlock(const std::uint8_t* p, std::uint32_t& a, std::uint32_t& b) {
-    constexpr TLanes kEvenBytes = ~TLanes{0} / 0xFFFF * 0x00FF;
-    TLanes even = 0, all = 0, before = 0;
-    for (std::size_t k = 0; k < kSumWords; ++k) {
-      TLanes word;
-      std::memcpy(&word, p + k * sizeof word, sizeof word);
-      before += all;
-      const TLanes low = word & kEvenBytes;
-      even += low;
-      all += low + ((word >> 8) & kEvenBytes);
-    }
-    constexpr std::uint32_t kW = sizeof(TLanes);
-    std::uint32_t sum = 0, weighted = 0, earlier = 0;
-    for (std::uint32_t lane = 0; lane < kW / 2; ++lane) {
-      const auto allLane = static_cast<std::uint32_t>(all >> (16 * lane)) & 0xFFFF;
-      const auto evenLane = static_cast<std::uint32_t>(even >> (16 * lane)) & 0xFFFF;
-      sum += allLane;
-      earlier += static_cast<std::uint32_t>(before >> (16 * lane)) & 0xFFFF;
-      // The odd byte of the lane is at place 2 * lane + 1, the even one a place before it.
-      weighted += (kW - 2 * lane - 1) * allLane + evenLane;
-    }
-    b += static_cast<std::uint32_t>(kSumBlock) * a + kW * earlier + weighted;
-    a += sum;
   }
 
   // Makes room for the longest match: hands the output over once the mark is passed.
@@ -275,14 +255,16 @@ class TInflater {
 
   void Put(std::uint8_t byte) {
     FRing[FAt] = byte;
-    FAt = FAt + 1 == kRingSize ? 0 : FAt + 1;
+    FAt = RingNext(FAt);
     ++FTotal;
   }
 
   TInflateResult Stored() {
     FBits.Take(FBits.Count & 7);
     Refill();
-    const std::uint32_t length = FBits.Take(16), check = FBits.Take(16);
+    const std::uint32_t length = FBits.Take(16);
+    Refill();
+    const std::uint32_t check = FBits.Take(16);
     if (FBits.Overrun()) return TInflateResult::CutShort;
     if (length != (~check & 0xFFFF)) return TInflateResult::Damaged;
     // A byte at a time: stored blocks hold what did not compress, of which pictures have little.
@@ -367,8 +349,12 @@ class TInflater {
     };
     const auto fault = [&] { return end(bits.Overrun() ? TInflateResult::CutShort : TInflateResult::Damaged); };
     for (;;) {
-      bits.Refill();
+      // A 32-bit buffer often still holds a length code and its extra bits: then it waits.
+      if (!kDistanceNeedsRefill || bits.Count < kMaxCodeBits + 5) bits.Refill();
       if (total > handMark) {
+        // Literals are not checked for bits past the input's end one by one: a literal made of
+        // them is found here, before it is handed over, or at the block's end.
+        if (bits.Overrun()) return fault();
         FAt = at;
         FTotal = total;
         Hand();
@@ -377,21 +363,23 @@ class TInflater {
       std::uint8_t* const to = ring + at;
       const int symbol = bits.Decode(FLiterals);
       if (symbol < 256) {
-        if (symbol < 0 || bits.Overrun()) return fault();
+        if (symbol < 0) return fault();
         *to = static_cast<std::uint8_t>(symbol);
         ++total;
-        at = at + 1 == kRingSize ? 0 : at + 1;
+        at = RingNext(at);
         continue;
       }
       if (symbol == 256) return bits.Overrun() ? fault() : end(TInflateResult::Done);
       if (symbol > 285) return fault();
       const std::size_t length = kLengthBase[symbol - 257] + bits.Take(kLengthExtra[symbol - 257]);
+      if (kDistanceNeedsRefill && bits.Count < kMaxCodeBits) bits.Refill();
       const int code = bits.Decode(FDistances);
       if (code < 0 || code > 29) return fault();
+      if (kDistanceNeedsRefill && bits.Count < kDistanceExtra[code]) bits.Refill();
       const std::size_t distance = kDistanceBase[code] + bits.Take(kDistanceExtra[code]);
       // The ring holds the kWindow bytes before the write position once that many are decoded.
       if (bits.Overrun() || distance > total) return fault();
-      std::size_t from = at >= distance ? at - distance : at + kRingSize - distance;
+      std::size_t from = RingBack(at, distance);
       total += length;
       if (at + length + kCopySlack <= kRingSize && from + length + kCopySlack <= kRingSize) {
         // Neither end goes round the ring. A source that lies after the copy in the ring (it went
@@ -411,8 +399,8 @@ class TInflater {
       // Near the ring's end: a byte at a time, each side going round on its own.
       for (std::size_t i = 0; i < length; ++i) {
         ring[at] = ring[from];
-        at = at + 1 == kRingSize ? 0 : at + 1;
-        from = from + 1 == kRingSize ? 0 : from + 1;
+        at = RingNext(at);
+        from = RingNext(from);
       }
     }
   }

@@ -1,8 +1,10 @@
 // Decodes a zlib stream: a deflate stream (Huffman codes and back references into the last 32 KB)
 // behind a two-byte header and ahead of an Adler-32 trailer. The program's own decoder, in place of
-// zlib's: it reads the stream in one pass with a 64-bit bit buffer, looks up the first 10 bits of
-// a code in one table, and copies back references eight bytes at a time: about 1.7 times as fast as
-// zlib's inflate on the launcher's background picture. Needs no Windows, so it also builds natively.
+// zlib's: it reads the stream in one pass with a bit buffer of the machine's word, looks up the
+// first 10 bits of a code in one table, and copies back references eight bytes at a time. On the
+// launcher's six pictures it is about 1.7 times as fast as zlib's inflate in the x86_64 build, and
+// takes fewer instructions than zlib's in the 486 build (tools/bench-target.sh). Needs no
+// Windows, so it also builds natively.
 #pragma once
 
 #include <cstddef>

@@ -16,11 +16,19 @@ constexpr int kFilterCount = 5;
 
 [[noreturn]] void Bad(const std::string& what) { throw EReadError("Bad packed picture: " + what); }
 
+// PNG's Paeth predictor: of the byte to the left (a), the one above (b) and the one above that
+// (c), the one nearest to a + b - c, preferring a, then b. Written without jumps.
+[[gnu::always_inline]] inline int PaethPredictor(int a, int b, int c) {
+  const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+  const int bc = pb <= pc ? b : c;
+  return pa <= pb && pa <= pc ? a : bc;
+}
+
 // Undoes a row's filter for its bytes [from, to), as they arrive: `in` holds their filtered
 // values (in[0] for row[from]), the row's bytes before `from` are finished, and `prior` is the row
 // before, finished (or null for the first row). Unpacking a 600 x 450 picture runs this over
 // 810,000 bytes at every start, so the edges (the first pixel of a row, the first row) have loops
-// of their own, up adds a machine word at a time, and the Paeth choice is written without jumps.
+// of their own and up adds a machine word at a time.
 void UnfilterPart(std::uint8_t filter, const std::uint8_t* in, std::uint8_t* row, const std::uint8_t* prior,
                   std::size_t from, std::size_t to, std::size_t d) {
   // No row above: up adds nothing, Paeth is sub, average halves the left byte alone.
@@ -69,30 +77,34 @@ void UnfilterPart(std::uint8_t filter, const std::uint8_t* in, std::uint8_t* row
     case 4:
       // With no left neighbour Paeth predicts the byte above.
       for (; i < head; ++i) row[i] = static_cast<std::uint8_t>(in[i - from] + prior[i]);
-      for (; i < to; ++i) {
-        const int a = row[i - d], b = prior[i], c = prior[i - d];
-        const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-        const int bc = pb <= pc ? b : c;
-        row[i] = static_cast<std::uint8_t>(in[i - from] + (pa <= pb && pa <= pc ? a : bc));
-      }
+      for (; i < to; ++i) row[i] = static_cast<std::uint8_t>(in[i - from] + PaethPredictor(row[i - d], prior[i], prior[i - d]));
       return;
   }
 }
 
 }  // namespace
 
-TPackedRows PackedRowsOf(const std::uint8_t* bmp, std::size_t size) {
-  const TBmpInfo info = ParseBmp(bmp, size);
-  return {info.BitsOffset, info.Stride, static_cast<std::size_t>(info.Height),
-          static_cast<std::size_t>(info.BitCount >= 8 ? info.BitCount / 8 : 1)};
+std::size_t FilterDistance(const TBmpInfo& info) {
+  return static_cast<std::size_t>(info.BitCount >= 8 ? info.BitCount / 8 : 1);
 }
 
+TPackedRows PackedRowsOf(const std::uint8_t* bmp, std::size_t size) {
+  const TBmpInfo info = ParseBmp(bmp, size);
+  return {info.BitsOffset, info.Stride, static_cast<std::size_t>(info.Height), FilterDistance(info)};
+}
+
+namespace {
+bool HasPaletteForm(const std::uint8_t* data, std::size_t size) {
+  return size >= kPackedBmpPaletteFixedHeader && std::memcmp(data, kPackedBmpPaletteMagic, 4) == 0;
+}
+}  // namespace
+
 bool IsPackedBmp(const std::uint8_t* data, std::size_t size) {
-  return size >= kFixedHeader && std::memcmp(data, kPackedBmpMagic, 4) == 0;
+  return (size >= kFixedHeader && std::memcmp(data, kPackedBmpMagic, 4) == 0) || HasPaletteForm(data, size);
 }
 
 std::size_t PackedBmpSize(const std::uint8_t* data, std::size_t size) {
-  if (!IsPackedBmp(data, size)) Bad("no PBM2 signature");
+  if (!IsPackedBmp(data, size)) Bad("no PBM2 or PBM3 signature");
   const std::size_t bmpSize = Le32(data + 4);
   if (bmpSize > kMaxUnpackedBmp)
     Bad("unpacks to " + std::to_string(bmpSize) + " bytes, more than the " + std::to_string(kMaxUnpackedBmp) +
@@ -102,19 +114,54 @@ std::size_t PackedBmpSize(const std::uint8_t* data, std::size_t size) {
 
 TPackedPicture ReadPackedPicture(const std::uint8_t* data, std::size_t size) {
   const std::size_t bmpSize = PackedBmpSize(data, size);
+  const bool paletteForm = HasPaletteForm(data, size);
+  const std::size_t fixed = paletteForm ? kPackedBmpPaletteFixedHeader : kFixedHeader;
   const std::size_t headerSize = Le32(data + 8);
-  if (headerSize > bmpSize || headerSize > size - kFixedHeader)
+  if (headerSize > bmpSize || headerSize > size - fixed)
     Bad("header of " + std::to_string(headerSize) + " bytes does not fit");
   TPackedPicture picture;
-  picture.Head = data + kFixedHeader;
+  picture.Head = data + fixed;
   // The headers are checked as any BMP's are before a byte is inflated: with the size, they fix
   // how many rows of how many bytes follow.
   picture.Info = ParseBmpHeaders(picture.Head, headerSize, bmpSize);
   if (picture.Info.BitsOffset != headerSize || picture.FileSize() != bmpSize) Bad("the rows do not end the picture");
   picture.Stream = picture.Head + headerSize;
-  picture.StreamSize = size - kFixedHeader - headerSize;
-  picture.Distance = static_cast<std::size_t>(picture.Info.BitCount >= 8 ? picture.Info.BitCount / 8 : 1);
+  picture.StreamSize = size - fixed - headerSize;
+  picture.Distance = FilterDistance(picture.Info);
+  if (paletteForm) {
+    if (picture.Info.BitCount != 24) Bad("a palette form for a picture of " + std::to_string(picture.Info.BitCount) + " bits a pixel");
+    const std::size_t first = Le32(data + 12);
+    if (first > picture.StreamSize)
+      Bad("data cut short: the rows' stream of " + std::to_string(first) + " bytes, " +
+          std::to_string(picture.StreamSize) + " bytes left");
+    picture.PaletteStream = picture.Stream + first;
+    picture.PaletteStreamSize = picture.StreamSize - first;
+    picture.StreamSize = first;
+    picture.PaletteCheck = Le32(data + 16);
+  }
   return picture;
+}
+
+TPackedPicture ReadStoredPicture(const std::uint8_t* data, std::size_t size) {
+  if (IsPackedBmp(data, size)) return ReadPackedPicture(data, size);
+  TPackedPicture picture;
+  picture.Info = ParseBmp(data, size);
+  picture.Head = data;
+  picture.Rows = data + picture.Info.BitsOffset;
+  picture.Distance = FilterDistance(picture.Info);
+  return picture;
+}
+
+TPackedPicture PaletteForm(const TPackedPicture& picture) {
+  TPackedPicture form = picture;
+  form.Info.BitCount = 8;
+  form.Info.Stride = (static_cast<std::size_t>(picture.Info.Width) + 3) & ~std::size_t{3};
+  form.Stream = picture.PaletteStream;
+  form.StreamSize = picture.PaletteStreamSize;
+  form.Distance = 1;
+  form.PaletteStream = nullptr;
+  form.PaletteStreamSize = 0;
+  return form;
 }
 
 namespace {
@@ -175,21 +222,26 @@ void InflateStream(const TPackedPicture& picture, std::uint8_t* filters, TRowOut
 
 }  // namespace
 
-void InflatePackedRows(const TPackedPicture& picture, std::uint8_t* rows, TPackedRowSink sink, void* context) {
+void InflatePackedRows(const TPackedPicture& picture, std::uint8_t* rows) {
+  if (picture.Rows) {
+    std::memcpy(rows, picture.Rows, picture.RowsSize());
+    return;
+  }
   const std::size_t count = static_cast<std::size_t>(picture.Info.Height), stride = picture.Info.Stride;
   // The stream holds one filter byte a row (at most kMaxBmpSide of them), then the rows. The rows
   // go straight into their place, their filters undone on the way against the row before (already
-  // finished); only the filter bytes need a buffer of their own. Each finished row is handed over.
+  // finished); only the filter bytes need a buffer of their own.
   std::vector<std::uint8_t> filters(count);
   InflateStream(
-      picture, filters.data(), [rows, stride](std::size_t r) { return rows + r * stride; },
-      [&](std::size_t r) {
-        if (sink) sink(context, r, rows + r * stride);
-      });
+      picture, filters.data(), [rows, stride](std::size_t r) { return rows + r * stride; }, [](std::size_t) {});
 }
 
 void StreamPackedRows(const TPackedPicture& picture, TPackedRowSink sink, void* context) {
   const std::size_t count = static_cast<std::size_t>(picture.Info.Height), stride = picture.Info.Stride;
+  if (picture.Rows) {
+    for (std::size_t r = 0; r < count; ++r) sink(context, r, picture.Rows + r * stride);
+    return;
+  }
   // Two rows: the one being inflated and the one before it, which its filter is undone against.
   std::vector<std::uint8_t> rows(2 * stride), filters(count);
   auto slot = [&rows, stride](std::size_t r) { return rows.data() + (r & 1) * stride; };

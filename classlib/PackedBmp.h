@@ -16,6 +16,27 @@
 // through the stream knows each row's filter as the row arrives: the rows inflate straight into
 // their place in the file, or through two rows' worth of memory when they are converted on the
 // way.
+//
+// A 24-bit picture may also carry the form it takes on a palette-based screen, its pixels as the
+// entries of a palette (the pictures' palette, classlib/Palette.h), worked out when it is packed:
+//
+//   offset          size         field
+//   0               4            "PBM3"
+//   4               4            size of the BMP file, little-endian
+//   8               4            bytes of the BMP before its pixel rows, n
+//   12              4            size of the zlib stream of the 24-bit rows, m
+//   16              4            the Adler-32 of the palette (four bytes an entry) that the
+//                                entries below index
+//   20              n            the BMP bytes before its rows, as they are
+//   20 + n          m            the zlib stream of the 24-bit rows, as above
+//   20 + n + m      to the end   a zlib stream of one filter byte a row, then the filtered rows of
+//                                the palette form: a byte a pixel, the entry nearest to the
+//                                pixel's colour (the least squared distance, the first of equal
+//                                ones), each row padded to a multiple of 4 bytes, in the order the
+//                                file stores the rows; filter distance 1
+//
+// On a true-colour screen only the first 20 + n + m bytes are read; on a palette-based one only
+// the first 20 + n and the palette form.
 #pragma once
 
 #include <cstddef>
@@ -24,9 +45,15 @@
 
 #include "BmpFile.h"
 
-// The packed form's signature, and the size of its fixed fields (signature and the two sizes).
+// The packed form's signature, and the size of its fixed fields (signature and the two sizes);
+// those of the form with a palette form too.
 constexpr std::uint8_t kPackedBmpMagic[4] = {'P', 'B', 'M', '2'};
 constexpr std::size_t kPackedBmpFixedHeader = 12;
+constexpr std::uint8_t kPackedBmpPaletteMagic[4] = {'P', 'B', 'M', '3'};
+constexpr std::size_t kPackedBmpPaletteFixedHeader = 20;
+
+// The filter distance of a picture's rows: the bytes of one pixel, 1 below 8 bits a pixel.
+std::size_t FilterDistance(const TBmpInfo& info);
 
 // Where the pixel rows of a BMP file lie, and their filter distance (the bytes of one pixel, 1
 // below 8 bits a pixel): what packing and unpacking agree on. Checks the file as ParseBmp does.
@@ -39,45 +66,55 @@ TPackedRows PackedRowsOf(const std::uint8_t* bmp, std::size_t size);
 // Largest BMP file that unpacking accepts: a damaged size field never asks for more memory.
 constexpr std::size_t kMaxUnpackedBmp = 32u << 20;
 
-// Whether the data starts as a packed picture does.
+// Whether the data starts as a packed picture does (either signature).
 bool IsPackedBmp(const std::uint8_t* data, std::size_t size);
 
 // The size of the BMP file that packed data unpacks to (checked against kMaxUnpackedBmp).
 // Throws EReadError when the data is not a packed picture.
 std::size_t PackedBmpSize(const std::uint8_t* data, std::size_t size);
 
-// A packed picture whose fixed fields and BMP headers are checked: the headers as ParseBmp checks
-// a whole file of the stored size, with the rows ending the file. Nothing is inflated yet.
+// A stored picture whose fixed fields and BMP headers are checked: the headers as ParseBmp checks
+// a whole file of the stored size, with the rows ending the file. Nothing is inflated yet. A
+// packed picture's rows are a stream to inflate; a plain BMP file's lie in it as they are.
 struct TPackedPicture {
   TBmpInfo Info;
-  const std::uint8_t* Head;  // the BMP bytes before the rows (Info.BitsOffset of them)
-  const std::uint8_t* Stream;  // the zlib stream of the filter bytes and the filtered rows
-  std::size_t StreamSize;
-  std::size_t Distance;  // the filter distance: bytes of one pixel, 1 below 8 bits a pixel
+  const std::uint8_t* Head = nullptr;    // the BMP bytes before the rows (Info.BitsOffset of them)
+  const std::uint8_t* Stream = nullptr;  // the zlib stream of the filter bytes and the filtered rows
+  std::size_t StreamSize = 0;
+  const std::uint8_t* Rows = nullptr;  // a plain BMP file's rows, in place of a stream
+  std::size_t Distance = 1;            // the filter distance (FilterDistance)
+  // The palette form's zlib stream, when there is one, and the Adler-32 of the palette it indexes.
+  const std::uint8_t* PaletteStream = nullptr;
+  std::size_t PaletteStreamSize = 0;
+  std::uint32_t PaletteCheck = 0;
   std::size_t RowsSize() const { return Info.Stride * static_cast<std::size_t>(Info.Height); }
   std::size_t FileSize() const { return Info.BitsOffset + RowsSize(); }
 };
 // Throws EReadError naming the fault when the data is not a packed picture or its headers are
 // damaged.
 TPackedPicture ReadPackedPicture(const std::uint8_t* data, std::size_t size);
+// A packed picture as ReadPackedPicture reads it, or a plain BMP file as ParseBmp checks it.
+// Throws EReadError naming the fault.
+TPackedPicture ReadStoredPicture(const std::uint8_t* data, std::size_t size);
+// The palette form of a picture that has one: an 8-bit picture of the same size, its rows (a byte
+// a pixel, padded to 4) in the stream of that form.
+TPackedPicture PaletteForm(const TPackedPicture& picture);
 
 // Receives each row once it is finished (its filter undone), in the order the file stores the rows:
-// its index there and its bytes (Info.Stride of them). The sink reads them and leaves them as they
-// are: the next row's filter is undone against them.
-using TPackedRowSink = void (*)(void* context, std::size_t index, std::uint8_t* row);
+// its index there and its bytes (Info.Stride of them).
+using TPackedRowSink = void (*)(void* context, std::size_t index, const std::uint8_t* row);
 
 // Inflates the rows of a packed picture into `rows` (RowsSize() bytes: the rows as the file
-// stores them, e.g. a DIB section's bits) and undoes their filters there, row by row, handing each
-// finished row to the sink when there is one. Needs no buffer beyond zlib's window and one filter
-// byte a row. Throws EReadError naming the fault for damaged data; never reads or writes out of
-// bounds (the rows may be left half written, and rows before the fault handed over).
-void InflatePackedRows(const TPackedPicture& picture, std::uint8_t* rows, TPackedRowSink sink = nullptr,
-                       void* context = nullptr);
+// stores them, e.g. a DIB section's bits) and undoes their filters there, row by row (a plain BMP
+// file's rows are copied). Needs no buffer beyond zlib's window and one filter byte a row. Throws
+// EReadError naming the fault for damaged data; never reads or writes out of bounds (the rows may
+// be left half written).
+void InflatePackedRows(const TPackedPicture& picture, std::uint8_t* rows);
 
-// Hands each row of a packed picture to the sink as InflatePackedRows does, but keeps only two
-// rows of it at a time: for a picture that is not stored as it is packed (a 24-bit picture shown
-// with 8 bits a pixel). Throws EReadError naming the fault for damaged data, perhaps after rows
-// before the fault were handed over: the receiver drops what it made of them.
+// Hands each finished row of a picture to the sink, keeping only two rows of it at a time (a plain
+// BMP file's rows as they lie in it): for a picture that is not stored as it is packed (a 24-bit
+// picture shown with 8 bits a pixel). Throws EReadError naming the fault for damaged data,
+// perhaps after rows before the fault were handed over: the receiver drops what it made of them.
 void StreamPackedRows(const TPackedPicture& picture, TPackedRowSink sink, void* context);
 
 // Unpacks into `out`, which becomes the complete BMP file. Throws EReadError naming the fault for

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <string>
 
+#include "Adler32.h"
 #include "BmpFile.h"
 #include "PackedBmp.h"
 #include "PackedBmpWriter.h"
+#include "PaletteMap.h"
 #include "SysUtils.h"
 
 namespace {
@@ -88,5 +90,43 @@ std::vector<std::uint8_t> PackBmp(const std::uint8_t* bmp, std::size_t size, int
   out.insert(out.end(), bmp, bmp + rows.Offset);
   const std::vector<std::uint8_t> deflated = Deflate(stream, level);
   out.insert(out.end(), deflated.begin(), deflated.end());
+  return out;
+}
+
+std::vector<std::uint8_t> PackBmpWithPaletteForm(const std::uint8_t* bmp, std::size_t size,
+                                                 const std::uint8_t* palette, std::size_t entries, int level) {
+  std::vector<std::uint8_t> packed = PackBmp(bmp, size, level);
+  const TBmpInfo info = ParseBmp(bmp, size);
+  if (info.BitCount != 24) return packed;
+  if (entries < 1 || entries > 256) throw EReadError("Bad palette: " + std::to_string(entries) + " entries");
+  // The palette form as an 8-bit BMP file of its own, packed as any other: its stream is the form's.
+  const std::size_t stride = (static_cast<std::size_t>(info.Width) + 3) & ~std::size_t{3};
+  const std::size_t head = 14 + 40 + 4 * entries;
+  std::vector<std::uint8_t> form(bmp, bmp + 14 + 40);
+  form.resize(head + stride * static_cast<std::size_t>(info.Height));
+  auto put = [&form](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) form[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  put(2, static_cast<std::uint32_t>(form.size()));
+  put(10, static_cast<std::uint32_t>(head));
+  put(14, 40);
+  form[28] = 8, form[29] = 0;
+  put(30, 0), put(34, 0), put(46, static_cast<std::uint32_t>(entries)), put(50, 0);
+  std::copy(palette, palette + 4 * entries, form.begin() + 54);
+  TPaletteMap map(palette, entries);
+  for (int r = 0; r < info.Height; ++r)
+    map.MapRow(bmp + info.BitsOffset + static_cast<std::size_t>(r) * info.Stride, static_cast<std::size_t>(info.Width),
+               form.data() + head + static_cast<std::size_t>(r) * stride);
+  const std::vector<std::uint8_t> formPacked = PackBmp(form.data(), form.size(), level);
+  const TPackedPicture first = ReadPackedPicture(packed.data(), packed.size());
+  const TPackedPicture second = ReadPackedPicture(formPacked.data(), formPacked.size());
+  std::vector<std::uint8_t> out(kPackedBmpPaletteMagic, kPackedBmpPaletteMagic + 4);
+  Put32(out, static_cast<std::uint32_t>(size));
+  Put32(out, static_cast<std::uint32_t>(info.BitsOffset));
+  Put32(out, static_cast<std::uint32_t>(first.StreamSize));
+  Put32(out, Adler32(1, palette, 4 * entries));
+  out.insert(out.end(), bmp, bmp + info.BitsOffset);
+  out.insert(out.end(), first.Stream, first.Stream + first.StreamSize);
+  out.insert(out.end(), second.Stream, second.Stream + second.StreamSize);
   return out;
 }

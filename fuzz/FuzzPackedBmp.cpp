@@ -6,6 +6,9 @@
 // first bytes, so that it changes as the input does) and every pixel's entry is held against a
 // search of the whole palette.
 //
+// A picture that carries its palette form ("PBM3") has that form inflated too, and its 24-bit
+// stream held to zlib and the plain filters in the same way.
+//
 // An input signed "PBMz" in place of "PBM2" holds its stream's bytes uncompressed: the target
 // deflates them first, so that mutations reach the filter bytes and the pixels themselves, which
 // the stream's checksum keeps them from otherwise.
@@ -73,7 +76,7 @@ struct TStreamCheck {
   std::size_t Entries;
   std::vector<std::uint8_t> Indices;
 
-  static void Row(void* context, std::size_t index, std::uint8_t* row) {
+  static void Row(void* context, std::size_t index, const std::uint8_t* row) {
     auto* self = static_cast<TStreamCheck*>(context);
     if (index != self->Next++ || std::memcmp(row, self->Rows + index * self->Stride, self->Stride) != 0)
       __builtin_trap();
@@ -108,15 +111,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (bmp.size() > kMaxUnpackedBmp) __builtin_trap();
   const TBmpInfo info = ParseBmp(bmp.data(), bmp.size());  // throws, and so fails, for a file it refuses
-  // The packed form's fields, read here: the headers as they are stored, then the zlib stream.
+  // The packed form's fields, read here: the headers as they are stored, then the zlib stream
+  // (with a palette form, the 24-bit rows' stream is as long as its field says).
+  const bool withPaletteForm = std::memcmp(data, kPackedBmpPaletteMagic, 4) == 0;
+  const std::size_t fields = withPaletteForm ? kPackedBmpPaletteFixedHeader : kPackedBmpFixedHeader;
   const std::size_t head = Le32(data + 8);
-  if (info.BitsOffset != head || std::memcmp(bmp.data(), data + 12, head) != 0) __builtin_trap();
+  const std::size_t streamSize = withPaletteForm ? Le32(data + 12) : size - fields - head;
+  if (info.BitsOffset != head || std::memcmp(bmp.data(), data + fields, head) != 0) __builtin_trap();
   const std::size_t count = static_cast<std::size_t>(info.Height), stride = info.Stride;
   std::vector<std::uint8_t> raw(count + count * stride + 1);
   z_stream z{};
   if (inflateInit(&z) != Z_OK) std::abort();
-  z.next_in = const_cast<Bytef*>(data + 12 + head);
-  z.avail_in = static_cast<uInt>(size - 12 - head);
+  z.next_in = const_cast<Bytef*>(data + fields + head);
+  z.avail_in = static_cast<uInt>(streamSize);
   z.next_out = raw.data();
   z.avail_out = static_cast<uInt>(raw.size());
   const int status = inflate(&z, Z_FINISH);
@@ -127,12 +134,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::uint8_t> rows = Unfiltered(raw, count, stride, d);
   if (std::memcmp(rows.data(), bmp.data() + head, rows.size()) != 0) __builtin_trap();
 
-  const std::size_t entries = std::min<std::size_t>(256, (12 + head) / 4);
+  const std::size_t entries = std::min<std::size_t>(256, (fields + head) / 4);
   TPaletteMap map(data, entries);
   const std::size_t width = static_cast<std::size_t>(info.Width);
   TStreamCheck check{rows.data(), stride, width, 0, info.BitCount == 24 ? &map : nullptr, data, entries,
                      std::vector<std::uint8_t>(width)};
-  StreamPackedRows(ReadPackedPicture(data, size), TStreamCheck::Row, &check);
+  const TPackedPicture picture = ReadPackedPicture(data, size);
+  StreamPackedRows(picture, TStreamCheck::Row, &check);
   if (check.Next != count) __builtin_trap();
+  if (picture.PaletteStream) {
+    const TPackedPicture form = PaletteForm(picture);
+    std::vector<std::uint8_t> entries(form.RowsSize());
+    try {
+      InflatePackedRows(form, entries.data());
+    } catch (const EReadError&) {
+    }
+  }
   return 0;
 }

@@ -11,9 +11,9 @@
 
 #include <cstdint>
 
-// Memory: operator new and delete (libsupc++), the C++ runtime's exception objects, zlib's
-// inflate state. On the process heap, which every Win32 system has; its blocks are aligned for
-// any type (8 bytes on 32-bit Windows, 16 on 64-bit), as the C runtime's are. The edge cases are
+// Memory: operator new and delete (libsupc++), the C++ runtime's exception objects. On the
+// process heap, which every Win32 system has; its blocks are aligned for any type (8 bytes on
+// 32-bit Windows, 16 on 64-bit), as the C runtime's are. The edge cases are
 // the C standard's, decided as msvcrt.dll decides them where the standard leaves the choice:
 // malloc(0) gives a block of its own, realloc(nullptr, n) is malloc(n), realloc(p, 0) frees p
 // and gives null, and a calloc whose count times size does not fit in a size_t gives null.
@@ -39,8 +39,9 @@ extern "C" void CRUNTIME_NAME(free)(void* block) {
 }
 
 // Bytes and strings: the compiler's own calls for copies and fills, the standard containers and
-// strings, zlib, the C++ runtime's type and exception matching. The copies move a machine word
-// at a time (x86 reads and writes words at any address), then the bytes that are left.
+// strings, the picture decoder, the C++ runtime's type and exception matching. The copies move a
+// machine word at a time (x86 reads and writes words at any address), then the bytes that are
+// left.
 namespace {
 
 using TWord = std::uintptr_t;

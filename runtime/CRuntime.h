@@ -1,5 +1,5 @@
 // The C runtime of launcher.exe's own (CRuntime.cpp): the few C library functions that the
-// program, zlib and the static C++ runtime call, so that the program imports no C runtime DLL.
+// program and the static C++ runtime call, so that the program imports no C runtime DLL.
 // launcher.exe gets them under their C names. The test program that compares them with the C
 // library (tests/runtime/) defines CRUNTIME_OWN_NAMES and gets them as own_NAME beside the
 // library's own.

@@ -24,6 +24,7 @@ packages=(
   osslsigncode openssl                                    # the signed release (tools/sign-release.sh)
   libengine-pkcs11-openssl                                # its keys on tokens: OpenSSL's PKCS#11 engine
   softhsm2                                                # a software token for its tests
+  g++-multilib valgrind                                   # the 486 benchmark (tools/bench-target.sh; lib32z1-dev above)
 )
 
 sudo=""

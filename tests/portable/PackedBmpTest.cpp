@@ -52,7 +52,7 @@ std::vector<std::uint8_t> Streamed(const std::vector<std::uint8_t>& packed) {
   struct TCollect {
     std::vector<std::uint8_t>* Out;
     std::size_t Stride, Next;
-    static void Row(void* context, std::size_t index, std::uint8_t* row) {
+    static void Row(void* context, std::size_t index, const std::uint8_t* row) {
       auto* self = static_cast<TCollect*>(context);
       EXPECT_EQ(index, self->Next++);
       self->Out->insert(self->Out->end(), row, row + self->Stride);
@@ -179,7 +179,7 @@ TEST_P(PackedBmpDamage, IsAClearErrorAndNoCrash) {
   ExpectReadError(
       [&] {
         StreamPackedRows(ReadPackedPicture(data.data(), data.size()),
-                         [](void* context, std::size_t, std::uint8_t*) { ++*static_cast<int*>(context); }, &rowsHanded);
+                         [](void* context, std::size_t, const std::uint8_t*) { ++*static_cast<int*>(context); }, &rowsHanded);
       },
       GetParam().Expected);
   EXPECT_LE(rowsHanded, 3);
@@ -194,9 +194,9 @@ INSTANTIATE_TEST_SUITE_P(
                   d[3] = '1';
                   return d;
                 },
-                "no PBM2 signature"},
+                "no PBM2 or PBM3 signature"},
         TDamage{"shorter_than_its_header",
-                [] { return std::vector<std::uint8_t>(kPacked.begin(), kPacked.begin() + 9); }, "no PBM2 signature"},
+                [] { return std::vector<std::uint8_t>(kPacked.begin(), kPacked.begin() + 9); }, "no PBM2 or PBM3 signature"},
         TDamage{"gigantic_size",
                 [] {
                   auto d = kPacked;

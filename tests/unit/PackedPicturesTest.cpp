@@ -42,7 +42,10 @@ TEST_P(StoredPicture, IsPackedAndReadsBackAsTheFileOfResourcesBitForBit) {
   ASSERT_GT(original.size(), 54u) << "the test's copy of " << file << " is missing";
   const std::vector<std::uint8_t> stored = RawResource(file);
   ASSERT_TRUE(IsPackedBmp(stored.data(), stored.size()));
-  EXPECT_LT(stored.size(), original.size() / 2);
+  // What a true-colour screen reads of it: the headers and the 24-bit rows' stream (a palette
+  // form, read on a palette-based screen alone, may follow).
+  const TPackedPicture packed = ReadPackedPicture(stored.data(), stored.size());
+  EXPECT_LT(static_cast<std::size_t>(packed.Stream + packed.StreamSize - stored.data()), original.size() / 2);
 
   // The layout reads the file as it is stored, and a bitmap inflates it.
   const std::span<const std::uint8_t> read = ResourceLayout("TSTARTFORM").ReadFile(file);

@@ -4,16 +4,20 @@
 #include <gtest/gtest.h>
 
 #include "CaseName.h"
+#include "ReadError.h"
 
 #include <windows.h>
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "BmpFile.h"
+#include "PackedBmp.h"
+#include "PackedBmpWriter.h"
 #include "PaletteMap.h"
 #include "PictureIndices.h"
 #include "TestSupport.h"
@@ -103,3 +107,89 @@ TEST(PicturePalette, OnAScreenOfFullColourEveryPictureLoadsAsItIs) {
     EXPECT_EQ(picture.Palette(), nullptr) << c.File;
   }
 }
+
+// --- the forms a picture reaches a palette-based screen in ---------------------------------------
+
+namespace {
+
+// A glyph as the program stores it (with its palette form), changed.
+std::vector<std::uint8_t> StoredGlyph(const std::function<void(std::vector<std::uint8_t>&)>& change) {
+  std::vector<std::uint8_t> d = RawResource("glyph-run.bmp");
+  change(d);
+  return d;
+}
+
+// Where the stored glyph's palette form starts.
+std::size_t PaletteFormAt(const std::vector<std::uint8_t>& d) {
+  return kPackedBmpPaletteFixedHeader + Le32(d.data() + 8) + Le32(d.data() + 12);
+}
+
+struct TFormCase {
+  const char* Name;
+  std::function<std::vector<std::uint8_t>()> Make;
+  const char* Error;  // nullptr: it loads, every pixel the nearest entry
+};
+
+class PictureFormAt256Colours : public testing::TestWithParam<TFormCase> {};
+
+}  // namespace
+
+TEST_P(PictureFormAt256Colours, LoadsAsTheNearestEntriesOrIsAClearErrorThatLeavesThePicture) {
+  const std::vector<std::uint8_t> raw = RawResource("RAW_glyph-run.bmp");
+  const std::vector<std::uint8_t> good = RawResource("RAW_glyph-exit.bmp");
+  const TBmpInfo original = ParseBmp(raw.data(), raw.size());
+  const std::span<const std::uint8_t> palette = PicturePalette();
+  ASSERT_FALSE(palette.empty());
+  const std::vector<std::uint8_t> data = GetParam().Make();
+
+  TPaletteScreen screen;
+  TBitmap picture;
+  picture.LoadFromBmp(good.data(), good.size());
+  if (GetParam().Error) {
+    ExpectReadError([&] { picture.LoadFromBmp(data.data(), data.size()); }, GetParam().Error);
+    TBitmap expected;
+    expected.LoadFromBmp(good.data(), good.size());
+    const TPictureIndices was(expected), is(picture);
+    int changed = 0;
+    for (int y = 0; y < 73; ++y)
+      for (int x = 0; x < 73; ++x) changed += was.At(x, y) != is.At(x, y);
+    EXPECT_EQ(changed, 0) << "the picture it had is changed";
+    return;
+  }
+  picture.LoadFromBmp(data.data(), data.size());
+  ASSERT_EQ(picture.BitCount(), 8);
+  const TPictureIndices indices(picture);
+  TPaletteMap nearest(palette.data(), palette.size() / 4);
+  int notNearest = 0;
+  for (int y = 0; y < original.Height; ++y)
+    for (int x = 0; x < original.Width; ++x) {
+      const std::uint32_t rgb = BmpPixelRGB(raw.data(), original, x, y);
+      notNearest += indices.At(x, y) != nearest.Nearest(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    }
+  EXPECT_EQ(notNearest, 0) << "pixels that are not the nearest entry of the palette";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PictureFormAt256Colours,
+    testing::Values(
+        TFormCase{"its_palette_form", [] { return StoredGlyph([](auto&) {}); }, nullptr},
+        // Made for another palette (this one's entries in the reverse order): the rows are mapped
+        // to this one as they arrive.
+        TFormCase{"a_palette_form_for_another_palette",
+                  [] {
+                    const std::span<const std::uint8_t> palette = PicturePalette();
+                    std::vector<std::uint8_t> reversed;
+                    for (std::size_t i = palette.size() / 4; i-- > 0;)
+                      reversed.insert(reversed.end(), palette.begin() + 4 * i, palette.begin() + 4 * i + 4);
+                    const std::vector<std::uint8_t> raw = RawResource("RAW_glyph-run.bmp");
+                    return PackBmpWithPaletteForm(raw.data(), raw.size(), reversed.data(), reversed.size() / 4);
+                  },
+                  nullptr},
+        TFormCase{"a_plain_bmp_file", [] { return RawResource("RAW_glyph-run.bmp"); }, nullptr},
+        TFormCase{"a_palette_form_cut_short",
+                  [] { return StoredGlyph([](auto& d) { d.resize(d.size() - 5); }); }, "data cut short"},
+        TFormCase{"a_palette_form_with_a_wrong_checksum",
+                  [] { return StoredGlyph([](auto& d) { d.back() ^= 0x10; }); }, "damaged compressed data"},
+        TFormCase{"a_palette_form_missing",
+                  [] { return StoredGlyph([](auto& d) { d.resize(PaletteFormAt(d)); }); }, "data cut short"}),
+    CaseName());
