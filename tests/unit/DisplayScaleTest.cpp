@@ -266,7 +266,7 @@ TEST(ScaledDrawing, AtAFractionalScaleEachLookIsTheSharpBilinearEnlargement) {
 struct TPointerStep {
   UINT Message;
   int X, Y;
-  bool Lit;  // the button's highlight after it
+  bool Lit;  // the button's highlight after it (a click clears it with the selection)
 };
 
 struct TPointerCase {
@@ -304,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {WM_MOUSEMOVE, 20, 146, false}},
                      0},
         TPointerCase{"press_and_release_over_it_clicks",
-                     {{WM_MOUSEMOVE, 140, 140, true}, {WM_LBUTTONDOWN, 140, 140, true}, {WM_LBUTTONUP, 140, 140, true}},
+                     {{WM_MOUSEMOVE, 140, 140, true}, {WM_LBUTTONDOWN, 140, 140, true}, {WM_LBUTTONUP, 140, 140, false}},
                      1},
         TPointerCase{"release_outside_clicks_nothing",
                      {{WM_MOUSEMOVE, 140, 140, true},
