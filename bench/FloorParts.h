@@ -12,21 +12,21 @@
 constexpr int kFloorWidth = 600, kFloorHeight = 450, kFloorButtonSize = 73;
 constexpr POINT kFloorButtonPlaces[5] = {{504, 24}, {504, 120}, {504, 216}, {504, 352}, {24, 24}};
 
-// A 600 x 450, 24-bit DIB section, every page of it written as a loaded picture's, selected into
-// a memory DC. A blit copies the same bytes whatever they hold.
+// A 600 x 450, 24-bit DIB section (times a whole display scale), every page of it written as a
+// loaded picture's, selected into a memory DC. A blit copies the same bytes whatever they hold.
 class TFloorPicture {
  public:
-  TFloorPicture() {
+  explicit TFloorPicture(int scale = 1) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = kFloorWidth;
-    info.bmiHeader.biHeight = kFloorHeight;
+    info.bmiHeader.biWidth = kFloorWidth * scale;
+    info.bmiHeader.biHeight = kFloorHeight * scale;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 24;
     void* bits = nullptr;
     FBitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     // Written at memory speed, as a program copies a picture in from its resources.
-    if (bits) FillMemory(bits, size_t{kFloorWidth} * 3 * kFloorHeight, 0x80);
+    if (bits) FillMemory(bits, size_t{kFloorWidth} * 3 * kFloorHeight * scale * scale, 0x80);
     FDC = CreateCompatibleDC(nullptr);
     FSaved = SelectObject(FDC, FBitmap);
   }

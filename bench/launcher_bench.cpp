@@ -77,13 +77,17 @@ void Settle() {
 }
 
 TFloorPicture* gPicture = nullptr;  // the floors' picture (the launcher's background)
+// The display's scale, whole (the benchmark runs at 96 or at 192, 288): the floors' windows, their
+// picture and their blits are that many times the launcher window's own, as the launcher's are.
+int gScale = 1;
 
 LRESULT CALLBACK FloorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_ERASEBKGND) return 1;
   if (msg == WM_PAINT) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
-    if (!(GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD)) BitBlt(dc, 0, 0, kFloorWidth, kFloorHeight, gPicture->DC(), 0, 0, SRCCOPY);
+    if (!(GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD))
+      BitBlt(dc, 0, 0, kFloorWidth * gScale, kFloorHeight * gScale, gPicture->DC(), 0, 0, SRCCOPY);
     EndPaint(hwnd, &ps);
     return 0;
   }
@@ -99,7 +103,7 @@ LRESULT CALLBACK FloorButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
   if (msg == WM_PAINT) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
-    BitBlt(dc, 0, 0, kFloorButtonSize, kFloorButtonSize, gPicture->DC(), 24, 24, SRCCOPY);
+    BitBlt(dc, 0, 0, kFloorButtonSize * gScale, kFloorButtonSize * gScale, gPicture->DC(), 24, 24, SRCCOPY);
     EndPaint(hwnd, &ps);
     return 0;
   }
@@ -110,10 +114,12 @@ LRESULT CALLBACK FloorButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
 // five 73 x 73 children of the given class.
 HWND NewFloorForm(int left, int top, const char* childClass, int show) {
   HWND form = CreateWindowExA(0, kFloorClass, "Floor", WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, left, top,
-                              kFloorWidth, kFloorHeight, Application->Handle(), nullptr, GetModuleHandleA(nullptr), nullptr);
+                              kFloorWidth * gScale, kFloorHeight * gScale, Application->Handle(), nullptr,
+                              GetModuleHandleA(nullptr), nullptr);
   for (POINT p : kFloorButtonPlaces)
-    CreateWindowExA(0, childClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, p.x, p.y, kFloorButtonSize,
-                    kFloorButtonSize, form, nullptr, GetModuleHandleA(nullptr), nullptr);
+    CreateWindowExA(0, childClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, p.x * gScale, p.y * gScale,
+                    kFloorButtonSize * gScale, kFloorButtonSize * gScale, form, nullptr, GetModuleHandleA(nullptr),
+                    nullptr);
   ShowWindow(form, show);
   UpdateWindow(form);
   Settle();
@@ -126,11 +132,12 @@ HWND NewFloorForm(int left, int top, const char* childClass, int show) {
 // the launcher's do. Without devices, the floor of the launcher's start with its media commands
 // answered at once.
 double FloorStart(bool withDevices = true) {
-  const TWindowOrigin origin = CentredOrigin(Screen.Width(), Screen.Height(), kFloorWidth, kFloorHeight);
+  const TWindowOrigin origin =
+      CentredOrigin(Screen.Width(), Screen.Height(), kFloorWidth, kFloorHeight, Screen.Scale());
   const double t0 = Now();
   std::optional<TFloorDevices> devices;
   if (withDevices) devices.emplace();
-  TFloorPicture picture;
+  TFloorPicture picture(gScale);
   TFloorPicture* const held = std::exchange(gPicture, &picture);
   HWND form = NewFloorForm(origin.Left, origin.Top, kFloorClass, SW_SHOW);
   const double t1 = Now();
@@ -333,7 +340,14 @@ int main(int argc, char** argv) {
   wc.lpfnWndProc = FloorButtonProc;
   wc.lpszClassName = kFloorButtonClass;
   RegisterClassA(&wc);
-  TFloorPicture picture;
+  const TDisplayScale scale = Screen.Scale();
+  if (!scale.Whole()) {
+    std::fprintf(stderr, "The benchmark's floors are scaled by whole blocks: run it at 96, 192 or 288 dots an inch.\n");
+    return 1;
+  }
+  gScale = scale.Dpi / 96;
+  Figure("scale", gScale, "x", "(the display's: the floors' windows, picture and blits scaled the same)");
+  TFloorPicture picture(gScale);
   gPicture = &picture;
 
   // The floors stand for the launcher's window only while they have its buttons' places and size.
@@ -373,7 +387,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < runs; ++i) pictures.push_back(PicturesLoad());
   Figure("start.launcher.pictures", Median(pictures) * 1e3, "ms", "(of which: the six pictures loaded, alone)");
   std::vector<double> floorPicture;
-  for (int i = 0; i < runs; ++i) floorPicture.push_back(Time([] { TFloorPicture made; }));
+  for (int i = 0; i < runs; ++i) floorPicture.push_back(Time([] { TFloorPicture made(gScale); }));
   Figure("start.floor.picture", Median(floorPicture) * 1e3, "ms", "(of the floor's: its picture made, alone)");
   Figure("start.ratio", productStart / floorStart, "x", "(launcher / floor, goal <= 1.1)");
   // The same ratio taken within each pair of starts run back to back, so that a drift of the
@@ -409,7 +423,7 @@ int main(int argc, char** argv) {
   TStartForm* form = NewStartForm();
   HWND hwnd = form->Handle();
   SetWindowPos(hwnd, nullptr, 0, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  HWND floorForm = NewRepaintFloor(620, 100);
+  HWND floorForm = NewRepaintFloor(620 * gScale, 100);
   HWND floorButton = GetWindow(floorForm, GW_CHILD);
   Settle();
   HDC dc = GetDC(hwnd);
@@ -431,7 +445,7 @@ int main(int argc, char** argv) {
   const int repaints = std::max(runs * 4, 400);
   for (int i = 0; i < repaints; ++i) {
     blit.push_back(Time([&] {
-      BitBlt(dc, 0, 0, kFloorWidth, kFloorHeight, picture.DC(), 0, 0, SRCCOPY);
+      BitBlt(dc, 0, 0, kFloorWidth * gScale, kFloorHeight * gScale, picture.DC(), 0, 0, SRCCOPY);
       GdiFlush();
     }));
     const bool launcherFirst = i % 2 == 0;
