@@ -82,6 +82,8 @@ class At192(LaunchTestCase):
 
     def test_pointer_lights_presses_and_clicks_at_the_scaled_places(self):
         stub = self.put_stub("C", VIEWER)
+        # The installer's starts so far (a disc in a CD-ROM drive keeps its record across tests).
+        installs = self.records(self.disc.record("Setup.exe"))
         # Hover: the Run button lights, at its scaled place, up to its last block.
         run = place("RunButton")
         self.bench.move(*self.on_screen((300, 300)))
@@ -101,5 +103,6 @@ class At192(LaunchTestCase):
         self.wait_look("RunButton", LIT)
         self.bench.xdotool("click", 1)
         self.assertEqual(self.wait_records(stub), [("C:\\Zelko97\\viwin.exe zelko97.app", self.disc_directory())])
-        self.assertEqual(self.records(self.disc.record("Setup.exe")), [], "the release away from Install started it")
+        self.assertEqual(self.records(self.disc.record("Setup.exe")), installs,
+                         "the release away from Install started it")
         self.assertEqual([w for w in self.bench.windows(cls="#32770", visible=True)], [], "a dialog came up")
