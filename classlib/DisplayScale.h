@@ -31,9 +31,11 @@ struct TDisplayScale {
   constexpr int ToWindowPoint(int p, int length) const {
     const int screenLength = ToScreen(length);
     if (screenLength <= 0) return p;
-    const long long product = static_cast<long long>(p) * length;
-    const long long q = product / screenLength;
-    return static_cast<int>(product % screenLength < 0 ? q - 1 : q);
+    // In an int: a pointer's coordinates are 16-bit, a window's length a few thousand pixels (and
+    // no 64-bit division comes into the program for it).
+    const int product = p * length;
+    const int q = product / screenLength;
+    return product % screenLength < 0 ? q - 1 : q;
   }
 };
 
