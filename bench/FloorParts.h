@@ -16,20 +16,21 @@
 constexpr int kFloorWidth = 600, kFloorHeight = 450, kFloorButtonSize = 73;
 constexpr POINT kFloorButtonPlaces[5] = {{504, 24}, {504, 120}, {504, 216}, {504, 352}, {24, 24}};
 
-// A 600 x 450, 24-bit DIB section, every page of it written as a loaded picture's, selected into
-// a memory DC. A blit copies the same bytes whatever they hold. Given a colour table (four bytes
-// an entry, at most 256), an 8-bit one of those colours instead: the floor of a palette-based
-// screen, where the launcher's pictures load as 8-bit ones of their palette.
+// A 600 x 450, 24-bit DIB section (times a whole display scale), every page of it written as a
+// loaded picture's, selected into a memory DC. A blit copies the same bytes whatever they hold.
+// Given a colour table (four bytes an entry, at most 256), an 8-bit one of those colours instead:
+// the floor of a palette-based screen, where the launcher's pictures load as 8-bit ones of their
+// palette.
 class TFloorPicture {
  public:
-  explicit TFloorPicture(const BYTE* colours = nullptr, int entries = 0) {
+  explicit TFloorPicture(int scale = 1, const BYTE* colours = nullptr, int entries = 0) {
     struct {
       BITMAPINFOHEADER Header;
       RGBQUAD Colours[256];
     } info{};
     info.Header.biSize = sizeof(BITMAPINFOHEADER);
-    info.Header.biWidth = kFloorWidth;
-    info.Header.biHeight = kFloorHeight;
+    info.Header.biWidth = kFloorWidth * scale;
+    info.Header.biHeight = kFloorHeight * scale;
     info.Header.biPlanes = 1;
     info.Header.biBitCount = colours ? 8 : 24;
     info.Header.biClrUsed = colours ? static_cast<DWORD>(entries) : 0;
@@ -37,7 +38,7 @@ class TFloorPicture {
     void* bits = nullptr;
     FBitmap = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
     // Written at memory speed, as a program copies a picture in from its resources.
-    if (bits) FillMemory(bits, size_t{kFloorWidth} * (colours ? 1 : 3) * kFloorHeight, colours ? 0x10 : 0x80);
+    if (bits) FillMemory(bits, size_t{kFloorWidth} * (colours ? 1 : 3) * kFloorHeight * scale * scale, colours ? 0x10 : 0x80);
     FDC.emplace(FBitmap);
   }
   ~TFloorPicture() {

@@ -81,6 +81,9 @@ void Settle() {
 }
 
 TFloorPicture* gPicture = nullptr;  // the floors' picture (the launcher's background)
+// The display's scale, whole (the benchmark runs at 96 or at 192, 288): the floors' windows, their
+// picture and their blits are that many times the launcher window's own, as the launcher's are.
+int gScale = 1;
 
 // On a palette-based screen the floors are what a palette paint cannot go below: their picture is
 // an 8-bit one of the pictures' palette, as the launcher's are, and every paint selects the
@@ -90,7 +93,7 @@ std::span<const std::uint8_t> gFloorColours;  // empty on a true-colour screen
 HPALETTE gFloorPalette = nullptr;
 
 TFloorPicture* NewFloorPicture() {
-  return new TFloorPicture(gFloorColours.empty() ? nullptr : gFloorColours.data(),
+  return new TFloorPicture(gScale, gFloorColours.empty() ? nullptr : gFloorColours.data(),
                            static_cast<int>(gFloorColours.size() / 4));
 }
 
@@ -107,7 +110,8 @@ LRESULT CALLBACK FloorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_PAINT) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
-    if (!(GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD)) FloorBlit(dc, kFloorWidth, kFloorHeight, 0, 0, false);
+    if (!(GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD))
+      FloorBlit(dc, kFloorWidth * gScale, kFloorHeight * gScale, 0, 0, false);
     EndPaint(hwnd, &ps);
     return 0;
   }
@@ -123,7 +127,7 @@ LRESULT CALLBACK FloorButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
   if (msg == WM_PAINT) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
-    FloorBlit(dc, kFloorButtonSize, kFloorButtonSize, 24, 24, true);
+    FloorBlit(dc, kFloorButtonSize * gScale, kFloorButtonSize * gScale, 24, 24, true);
     EndPaint(hwnd, &ps);
     return 0;
   }
@@ -134,10 +138,12 @@ LRESULT CALLBACK FloorButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
 // five 73 x 73 children of the given class.
 HWND NewFloorForm(int left, int top, const char* childClass, int show) {
   HWND form = CreateWindowExA(0, kFloorClass, "Floor", WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, left, top,
-                              kFloorWidth, kFloorHeight, Application->Handle(), nullptr, GetModuleHandleA(nullptr), nullptr);
+                              kFloorWidth * gScale, kFloorHeight * gScale, Application->Handle(), nullptr,
+                              GetModuleHandleA(nullptr), nullptr);
   for (POINT p : kFloorButtonPlaces)
-    CreateWindowExA(0, childClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, p.x, p.y, kFloorButtonSize,
-                    kFloorButtonSize, form, nullptr, GetModuleHandleA(nullptr), nullptr);
+    CreateWindowExA(0, childClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, p.x * gScale, p.y * gScale,
+                    kFloorButtonSize * gScale, kFloorButtonSize * gScale, form, nullptr, GetModuleHandleA(nullptr),
+                    nullptr);
   ShowWindow(form, show);
   UpdateWindow(form);
   Settle();
@@ -150,7 +156,8 @@ HWND NewFloorForm(int left, int top, const char* childClass, int show) {
 // the launcher's do. Without devices, the floor of the launcher's start with its media commands
 // answered at once.
 double FloorStart(bool withDevices = true) {
-  const TWindowOrigin origin = CentredOrigin(Screen.Width(), Screen.Height(), kFloorWidth, kFloorHeight);
+  const TWindowOrigin origin =
+      CentredOrigin(Screen.Width(), Screen.Height(), kFloorWidth, kFloorHeight, Screen.Scale());
   const double t0 = Now();
   std::optional<TFloorDevices> devices;
   if (withDevices) devices.emplace();
@@ -357,6 +364,13 @@ int main(int argc, char** argv) {
   wc.lpfnWndProc = FloorButtonProc;
   wc.lpszClassName = kFloorButtonClass;
   RegisterClassA(&wc);
+  const TDisplayScale scale = Screen.Scale();
+  if (!scale.Whole()) {
+    std::fprintf(stderr, "The benchmark's floors are scaled by whole blocks: run it at 96, 192 or 288 dots an inch.\n");
+    return 1;
+  }
+  gScale = scale.Dpi / 96;
+  Figure("scale", gScale, "x", "(the display's: the floors' windows, picture and blits scaled the same)");
   HDC screenDC = GetDC(nullptr);
   if (GetDeviceCaps(screenDC, RASTERCAPS) & RC_PALETTE) {
     gFloorColours = PicturePalette();
@@ -451,7 +465,7 @@ int main(int argc, char** argv) {
   TStartForm* form = NewStartForm();
   HWND hwnd = form->Handle();
   SetWindowPos(hwnd, nullptr, 0, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  HWND floorForm = NewRepaintFloor(620, 100);
+  HWND floorForm = NewRepaintFloor(620 * gScale, 100);
   HWND floorButton = GetWindow(floorForm, GW_CHILD);
   Settle();
   HDC dc = GetDC(hwnd);
@@ -473,7 +487,7 @@ int main(int argc, char** argv) {
   const int repaints = std::max(runs * 4, 400);
   for (int i = 0; i < repaints; ++i) {
     blit.push_back(Time([&] {
-      BitBlt(dc, 0, 0, kFloorWidth, kFloorHeight, picture.DC(), 0, 0, SRCCOPY);
+      BitBlt(dc, 0, 0, kFloorWidth * gScale, kFloorHeight * gScale, picture.DC(), 0, 0, SRCCOPY);
       GdiFlush();
     }));
     const bool launcherFirst = i % 2 == 0;

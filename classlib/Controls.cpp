@@ -136,6 +136,21 @@ void TWinControl::RemoveControl(TControl* control) {
   }
 }
 
+// --- the window's pixels and the screen's --------------------------------------------------
+// The one boundary between the two: the control's bounds, its children's, its drawing and the
+// pointer's coordinates are all in the window's own pixels, and they meet the screen here. A
+// child window stands at its bounds times the scale; a top-level window's Left and Top are its
+// place on the screen, in the screen's pixels, and its size is its bounds' times the scale. Each
+// pointer message is mapped back before the control sees it (TWinControl::WndProc), and so are
+// the places and sizes that the system reports (WM_WINDOWPOSCHANGED, the client area).
+
+TRect TWinControl::ScreenBounds() const {
+  const TDisplayScale scale = Screen.Scale();
+  const int left = Parent() ? scale.ToScreen(FLeft) : FLeft;
+  const int top = Parent() ? scale.ToScreen(FTop) : FTop;
+  return TRect{left, top, left + scale.ToScreen(FWidth), top + scale.ToScreen(FHeight)};
+}
+
 // The window of the control's class (registered under the class's name), with its text.
 void TWinControl::CreateParams(TWindowParams& params) {
   params.ClassName = ClassName();
@@ -144,10 +159,11 @@ void TWinControl::CreateParams(TWindowParams& params) {
   params.ExStyle = 0;
   params.ClassStyle = CS_VREDRAW | CS_HREDRAW | ((ControlStyle() & csDoubleClicks) ? CS_DBLCLKS : 0);
   params.Parent = Parent() ? Parent()->Handle() : nullptr;
-  params.X = FLeft;
-  params.Y = FTop;
-  params.Width = FWidth;
-  params.Height = FHeight;
+  const TRect bounds = ScreenBounds();
+  params.X = bounds.Left;
+  params.Y = bounds.Top;
+  params.Width = bounds.Width();
+  params.Height = bounds.Height();
 }
 
 void TWinControl::CreateWnd() {
@@ -178,7 +194,11 @@ void TWinControl::UpdateShowing() {
 void TWinControl::SetBounds(int left, int top, int width, int height) {
   const bool resized = width != FWidth || height != FHeight;
   TControl::SetBounds(left, top, width, height);
-  if (FHandle) SetWindowPos(FHandle, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (FHandle) {
+    const TRect bounds = ScreenBounds();
+    SetWindowPos(FHandle, nullptr, bounds.Left, bounds.Top, bounds.Width(), bounds.Height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   if (resized) AlignControls();
 }
 
@@ -214,7 +234,12 @@ void TWinControl::SetClientHeight(int height) {
 
 void TWinControl::AlignControls() {
   RECT r{0, 0, FWidth, FHeight};
-  if (FHandle) GetClientRect(FHandle, &r);
+  if (FHandle) {
+    GetClientRect(FHandle, &r);
+    const TDisplayScale scale = Screen.Scale();
+    r.right = scale.ToWindowLength(r.right);
+    r.bottom = scale.ToWindowLength(r.bottom);
+  }
   for (int i = 0; i < ControlCount(); ++i) {
     TControl* c = Controls(i);
     if (c->Align() == alClient) c->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
@@ -294,7 +319,17 @@ void TWinControl::WndProc(TMessage& m) {
     case WM_MBUTTONUP:
     case WM_MOUSEMOVE: {
       const TWeakComponent alive(this);  // a handler may destroy the control
+      const LPARAM screenPoint = m.LParam;
+      const TDisplayScale scale = Screen.Scale();
+      if (!scale.Unit()) {
+        // The control sees the point in its own pixels: its hit tests, its "inside" and the
+        // capture it takes on them all speak of the window as it is laid out.
+        const int x = scale.ToWindowPoint(GET_X_LPARAM(screenPoint), FWidth);
+        const int y = scale.ToWindowPoint(GET_Y_LPARAM(screenPoint), FHeight);
+        m.LParam = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
+      }
       HandleMouse(m);
+      m.LParam = screenPoint;
       if (alive && FHandle) DefaultHandler(m);
       return;
     }
@@ -302,14 +337,16 @@ void TWinControl::WndProc(TMessage& m) {
       // The window moved or changed size, by this library or by a direct SetWindowPos: the
       // stored bounds follow it.
       const auto* pos = reinterpret_cast<const WINDOWPOS*>(m.LParam);
-      const bool resized = !(pos->flags & SWP_NOSIZE) && (pos->cx != FWidth || pos->cy != FHeight);
+      const TDisplayScale scale = Screen.Scale();
+      const int width = scale.ToWindowLength(pos->cx), height = scale.ToWindowLength(pos->cy);
+      const bool resized = !(pos->flags & SWP_NOSIZE) && (width != FWidth || height != FHeight);
       if (!(pos->flags & SWP_NOMOVE)) {
-        FLeft = pos->x;
-        FTop = pos->y;
+        FLeft = Parent() ? scale.ToWindowLength(pos->x) : pos->x;
+        FTop = Parent() ? scale.ToWindowLength(pos->y) : pos->y;
       }
       if (!(pos->flags & SWP_NOSIZE)) {
-        FWidth = pos->cx;
-        FHeight = pos->cy;
+        FWidth = width;
+        FHeight = height;
       }
       if (resized) AlignControls();
       DefaultHandler(m);
@@ -360,10 +397,25 @@ void TCustomControl::WndProc(TMessage& m) {
   PaintSelf(paint.Handle());
 }
 
+// At a scale of 1 the control paints straight on the DC. At another it paints the same pixels into
+// a surface of its own size, which is then drawn enlarged (ScaledDrawing.h): every look at any
+// scale is the look at 1, scaled.
+void TCustomControl::PaintSelf(HDC dc) {
+  const TDisplayScale scale = Screen.Scale();
+  if (scale.Unit()) {
+    PaintOwnPixels(dc);
+    return;
+  }
+  if (FSurface.Width() != FWidth || FSurface.Height() != FHeight) FSurface.SetSize(FWidth, FHeight);
+  if (FSurface.Empty()) return;
+  PaintOwnPixels(FSurface.Canvas().Handle());
+  FScaled.Draw(dc, FSurface, scale);
+}
+
 // The canvas is bound to the DC for this call only, and unbound even when Paint raises. On a
 // palette-based screen the control draws through its palette: a top-level window's as the
 // foreground palette, a child's as a background one (the top-level window realises it first).
-void TCustomControl::PaintSelf(HDC dc) {
+void TCustomControl::PaintOwnPixels(HDC dc) {
   const TRealizedPalette palette(dc, OwnPaletteShown() ? GetPalette() : nullptr, Parent() != nullptr);
   const TCanvasBinding binding(FCanvas, dc);
   Paint();

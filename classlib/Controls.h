@@ -8,6 +8,7 @@
 
 #include "Classes.h"
 #include "Graphics.h"
+#include "ScaledDrawing.h"
 #include "WinHandles.h"
 #include "Window.h"
 
@@ -148,7 +149,10 @@ protected:
   void FontChanged() override;
   void TextChanged() override;
   void AlignControls();
-  void UpdateShowing();  // creates the window when the parent's exists and the control is visible
+  void UpdateShowing();
+  // The control's window in the screen's pixels: a child's in its parent's client area, a
+  // top-level window's on the screen (Controls.cpp says how the two kinds of pixel meet).
+  TRect ScreenBounds() const;  // creates the window when the parent's exists and the control is visible
 
 private:
   void InsertControl(TControl* control);
@@ -166,13 +170,18 @@ public:
   TCanvas* Canvas() { return &FCanvas; }
   void WndProc(TMessage& message) override;
   // One repaint of this control's own pixels (not its child windows') into the DC, as its
-  // window's repaint does.
+  // window's repaint does, at the display's scale.
   void PaintSelf(HDC dc);
 
 protected:
-  // Called for every repaint, with the canvas bound to the window's paint DC.
+  // Called for every repaint, with the canvas bound to the window's paint DC at a scale of 1, and
+  // to a surface of the control's own pixels at any other.
   virtual void Paint() {}
 
 private:
+  // The repaint in the control's own pixels, into the DC.
+  void PaintOwnPixels(HDC dc);
   TCanvas FCanvas;
+  TBitmap FSurface;        // at a scale other than 1: the control's pixels, as drawn at 1
+  TScaledDrawing FScaled;  // and how they are drawn enlarged
 };

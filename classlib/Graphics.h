@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -254,6 +255,8 @@ public:
   // screen: for reading straight from memory (after GdiFlush) with no DC. nullptr for a point
   // outside the picture, and for any other picture.
   const std::uint8_t* Pixel24(int x, int y) const;
+  // Every byte of the picture's pixels, as the DIB section holds them (after GdiFlush).
+  std::span<const std::uint8_t> Bits() const { return {static_cast<const std::uint8_t*>(FBits), FBitsSize}; }
 
 private:
   void Clear();

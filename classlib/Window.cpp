@@ -5,6 +5,7 @@
 #include <set>
 
 #include "GdiScopes.h"
+#include "Palette.h"
 #include "SysUtils.h"
 
 namespace {
@@ -118,13 +119,55 @@ TScreen Screen;
 
 int TScreen::Width() const { return GetSystemMetrics(SM_CXSCREEN); }
 int TScreen::Height() const { return GetSystemMetrics(SM_CYSCREEN); }
-// Asked by every control as it is made (its font's size): read from the screen once, as the
-// program's windows do not follow a change of the setting while it runs.
+// Asked by every control as it is made (its font's size).
 int TScreen::PixelsPerInch() const {
-  static const int ppi = [] {
-    const TWindowDC screen(nullptr);
-    const int value = screen.Handle() ? GetDeviceCaps(screen.Handle(), LOGPIXELSY) : 96;
-    return value > 0 ? value : 96;
-  }();
-  return ppi;
+  const TDisplayScale scale = Scale();
+  const int ppi = DisplayDevice().LogPixelsY();
+  return scale.Unit() ? ppi : scale.ToWindowLength(ppi);
 }
+
+TDisplayScale TScreen::Scale() const {
+  TDisplayDevice& device = DisplayDevice();
+  return ScaleFor(device.LogPixelsX(), device.DpiAware(), PaletteDevice().PaletteBased());
+}
+
+// --- the display device ---------------------------------------------------------------------
+
+namespace {
+
+// One of the screen's measurements, read once: the program's windows do not follow a change of
+// the setting while it runs.
+int ScreenCaps(int index) {
+  const TWindowDC screen(nullptr);
+  const int value = screen.Handle() ? GetDeviceCaps(screen.Handle(), index) : 96;
+  return value > 0 ? value : 96;
+}
+
+TDisplayDevice systemDisplay;
+TDisplayDevice* display = &systemDisplay;
+
+}  // namespace
+
+int TDisplayDevice::LogPixelsX() {
+  static const int value = ScreenCaps(LOGPIXELSX);
+  return value;
+}
+
+int TDisplayDevice::LogPixelsY() {
+  static const int value = ScreenCaps(LOGPIXELSY);
+  return value;
+}
+
+bool TDisplayDevice::DpiAware() {
+  static const bool aware = [] {
+    HMODULE user32 = GetModuleHandleA("user32.dll");
+    const auto isAware =
+        user32 ? reinterpret_cast<BOOL(WINAPI*)()>(reinterpret_cast<void*>(GetProcAddress(user32, "IsProcessDPIAware")))
+               : nullptr;
+    return isAware && isAware() != FALSE;
+  }();
+  return aware;
+}
+
+TDisplayDevice& DisplayDevice() { return *display; }
+void SetDisplayDevice(TDisplayDevice* device) { display = device ? device : &systemDisplay; }

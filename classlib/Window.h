@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "DisplayScale.h"
 #include "WinHandles.h"
 
 // Where an error that escapes a message handler goes. The application installs its error box
@@ -54,11 +55,32 @@ private:
   friend struct TWindowProcedure;
 };
 
-// The screen's measurements.
+// What the system says of the screen's resolution. The program asks the one device that
+// DisplayDevice() gives; a test may put another in its place (the one switch of the scale).
+class TDisplayDevice {
+public:
+  virtual ~TDisplayDevice() = default;
+  // The screen's LOGPIXELSX and LOGPIXELSY (96 where no screen DC can be had), asked once.
+  virtual int LogPixelsX();
+  virtual int LogPixelsY();
+  // Whether the system treats the process as aware of the resolution: IsProcessDPIAware, looked
+  // up at run time (Windows Vista and later have it; on an earlier system, which never scales a
+  // window, false). Asked once.
+  virtual bool DpiAware();
+};
+// The device in use: the system's unless a test has put another in its place.
+TDisplayDevice& DisplayDevice();
+// Puts a device in place (not owned); nullptr puts the system's back.
+void SetDisplayDevice(TDisplayDevice* device);
+
+// The screen's measurements, in the screen's pixels.
 class TScreen {
 public:
   int Width() const;
   int Height() const;
+  // The dots an inch of the windows' own pixels: the screen's, over the scale.
   int PixelsPerInch() const;
+  // How many screen pixels stand for one of a window's (ScaleFor, DisplayScale.h).
+  TDisplayScale Scale() const;
 };
 extern TScreen Screen;

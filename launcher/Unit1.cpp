@@ -28,10 +28,10 @@ void TStartForm::FormCreate(TObject*) {
     // No CD-audio device (or it is in use elsewhere): silent on purpose; Play CD tries again.
   }
 
-  // Centre the window 13 pixels above the middle of the screen, before it is first shown.
+  // Centre the window 13 pixels (at the display's scale) above the middle of the screen, before
+  // it is first shown.
   const int width = Width(), height = Height();
-  const TWindowOrigin origin =
-      CentredOrigin(Screen.Width(), Screen.Height(), width, height);
+  const TWindowOrigin origin = CentredOrigin(Screen.Width(), Screen.Height(), width, height, Screen.Scale());
   SetBounds(origin.Left, origin.Top, width, height);
 }
 
