@@ -170,4 +170,4 @@ bool TDisplayDevice::DpiAware() {
 }
 
 TDisplayDevice& DisplayDevice() { return *display; }
-void SetDisplayDevice(TDisplayDevice* device) { display = device ? device : &systemDisplay; }
+TDisplayDevice*& DisplayDeviceInUse() { return display; }

@@ -70,8 +70,9 @@ public:
 };
 // The device in use: the system's unless a test has put another in its place.
 TDisplayDevice& DisplayDevice();
-// Puts a device in place (not owned); nullptr puts the system's back.
-void SetDisplayDevice(TDisplayDevice* device);
+// Where DisplayDevice() finds it (not owned; never nullptr): a test puts its own device there and
+// restores the one before.
+TDisplayDevice*& DisplayDeviceInUse();
 
 // The screen's measurements, in the screen's pixels.
 class TScreen {

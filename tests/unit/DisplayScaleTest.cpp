@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "LauncherFixture.h"
+#include "StandIn.h"
 #include "TestSupport.h"
 #include "Unit1.h"
 
@@ -25,8 +27,7 @@ namespace {
 // process that the system treats as aware of it (or not).
 class TDisplayAt : public TDisplayDevice {
 public:
-  explicit TDisplayAt(int dpi, bool aware = true) : FDpi(dpi), FAware(aware) { SetDisplayDevice(this); }
-  ~TDisplayAt() override { SetDisplayDevice(nullptr); }
+  explicit TDisplayAt(int dpi, bool aware = true) : FDpi(dpi), FAware(aware) {}
   TDisplayAt(const TDisplayAt&) = delete;
   TDisplayAt& operator=(const TDisplayAt&) = delete;
   int LogPixelsX() override { return FDpi; }
@@ -36,6 +37,7 @@ public:
 private:
   int FDpi;
   bool FAware;
+  TStandIn<TDisplayDevice*> FInPlace{DisplayDeviceInUse(), this};  // last: the device is whole first
 };
 
 // The screen's pixels of one control's own repaint (not its child windows'), at the scale in force.
