@@ -44,10 +44,14 @@ std::span<const std::uint8_t> ResourceFile(const std::string& name) {
   return {view.Bytes, view.Size};
 }
 
-// The palette form stored for a picture file: a resource of its own type under the file's name,
-// apart from the pictures (nothing of it lies in a picture's pages).
+// The type of the palette forms' resources: a number of the program's own (the system's types are
+// numbered below 256), which the build's resource script gives them (CMakeLists.txt), so that
+// they lie after every other resource and in no page of a picture.
+constexpr WORD kPaletteFormType = 256;
+
+// The palette form stored for a picture file: a resource of that type under the file's name.
 std::span<const std::uint8_t> ResourcePaletteForm(const std::string& name) {
-  const TResourceView view = FindResourceView(name, "PALETTEFORM");
+  const TResourceView view = FindResourceView(name, MAKEINTRESOURCEA(kPaletteFormType));
   return {view.Bytes, view.Size};
 }
 

@@ -37,7 +37,8 @@ struct TLayoutSource {
 // files stored beside it under their file names, as BMP files or packed (PackedBmp.h). ReadFile
 // gives a file's bytes where the loader mapped them, as they are stored: a packed picture is
 // inflated by the bitmap that loads it, straight into its pixels. ReadPaletteForm gives the
-// resource PALETTEFORM of the file's name, where the loader mapped it (empty when there is none).
+// palette form of the file's name (a resource of type 256), where the loader mapped it (empty
+// when there is none).
 // Throws EReadError when a file is missing.
 TLayoutSource ResourceLayout(const std::string& name);
 

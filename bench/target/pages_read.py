@@ -7,7 +7,7 @@ Windows maps a program's image and reads a 4 KB page of it when the page is firs
 reads the whole file). Every page outside the resources is counted as read (an upper bound: code
 that never runs is not read either); of the resources, each page that a start touches: every
 resource but the packed pictures and their palette forms (classlib/PackedBmp.h; resources of type
-PALETTEFORM) whole; a packed picture whole on a true-colour screen and its palette form not at all;
+256) whole; a packed picture whole on a true-colour screen and its palette form not at all;
 on a 256-colour one, of a picture with a palette form its headers alone, and the form whole."""
 import struct
 import sys
@@ -15,6 +15,7 @@ import sys
 import pefile
 
 PAGE = 4096
+PALETTE_FORM_TYPE = 256  # the palette forms' resource type (classlib/Forms.cpp)
 
 
 def main():
@@ -34,14 +35,14 @@ def main():
     def named(entry):
         return str(entry.name) if entry.name is not None else None
 
-    formed = {named(n) for t in pe.DIRECTORY_ENTRY_RESOURCE.entries if named(t) == "PALETTEFORM"
+    formed = {named(n) for t in pe.DIRECTORY_ENTRY_RESOURCE.entries if t.id == PALETTE_FORM_TYPE
               for n in t.directory.entries}
     for t in pe.DIRECTORY_ENTRY_RESOURCE.entries:
         for n in t.directory.entries:
             for lang in n.directory.entries:
                 rva, length = lang.data.struct.OffsetToData, lang.data.struct.Size
                 data = pe.get_data(rva, length)
-                if named(t) == "PALETTEFORM":
+                if t.id == PALETTE_FORM_TYPE:
                     forms += length
                     form_ranges.append((rva, length))
                     touch("256-colour", rva, length)

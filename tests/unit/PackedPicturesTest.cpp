@@ -67,8 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StoredPicture, NoPageOfAPictureHoldsPaletteForms) {
   // The system reads a page of the program when it is first touched: on a true-colour screen only
-  // the pictures are, so the palette forms lie together apart from them. Of the pages of the
-  // pictures, at most one (where the forms end) may hold bytes of a palette form.
+  // the pictures are, so the palette forms lie together apart from them, in no page of a picture.
   constexpr std::uintptr_t kPage = 4096;
   const TLayoutSource source = ResourceLayout("TSTARTFORM");
   std::vector<std::uintptr_t> picturePages, formPages;
@@ -85,7 +84,7 @@ TEST(StoredPicture, NoPageOfAPictureHoldsPaletteForms) {
   }
   int shared = 0;
   for (std::uintptr_t p : picturePages) shared += std::count(formPages.begin(), formPages.end(), p) > 0;
-  EXPECT_LE(shared, 1) << "pages of the pictures that hold palette forms";
+  EXPECT_EQ(shared, 0) << "pages of the pictures that hold palette forms";
 }
 
 TEST(StoredPicture, TheWindowShowsTheUnpackedPixels) {

@@ -11,16 +11,19 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "BmpFile.h"
+#include "Forms.h"
 #include "PackedBmp.h"
 #include "PackedBmpWriter.h"
 #include "PaletteMap.h"
 #include "PictureIndices.h"
 #include "TestSupport.h"
+#include "Unit1.h"
 
 namespace {
 
@@ -209,6 +212,32 @@ INSTANTIATE_TEST_SUITE_P(
                   [] { return TStored{RawResource("glyph-run.bmp"), StoredForm("background.bmp")}; },
                   "a palette form of 600 x 450 for a picture of 73 x 73"}),
     CaseName());
+
+// The stored layout hands each picture file the palette form stored for it: given the exit
+// glyph's form for the run glyph (the same size, the same palette), the run button shows the
+// exit glyph's entries.
+TEST(PictureFormAt256Colours, IsTheOneTheLayoutReadsForThePictureFile) {
+  TPaletteScreen screen;
+  TLayoutSource source = ResourceLayout("TSTARTFORM");
+  source.ReadPaletteForm = [](const std::string& name) {
+    return ResourceLayout("TSTARTFORM").ReadPaletteForm(name == "glyph-run.bmp" ? "glyph-exit.bmp" : name);
+  };
+  std::unique_ptr<TStartForm> form(new TStartForm(Application));
+  form->Load(source);
+  TBitmap exit, run;
+  exit.LoadPicture({RawResource("glyph-exit.bmp"), StoredForm("glyph-exit.bmp")});
+  run.LoadPicture({RawResource("glyph-run.bmp"), StoredForm("glyph-run.bmp")});
+  ASSERT_EQ(form->RunButton->Glyph()->BitCount(), 8);
+  const TPictureIndices shown(*form->RunButton->Glyph()), exitIndices(exit), runIndices(run);
+  int unlikeExit = 0, unlikeRun = 0;
+  for (int y = 0; y < 73; ++y)
+    for (int x = 0; x < 73; ++x) {
+      unlikeExit += shown.At(x, y) != exitIndices.At(x, y);
+      unlikeRun += shown.At(x, y) != runIndices.At(x, y);
+    }
+  EXPECT_EQ(unlikeExit, 0) << "pixels of the run button unlike the palette form it was given";
+  EXPECT_GT(unlikeRun, 0);
+}
 
 // On a true-colour screen the palette form is not read at all: one that is damaged changes
 // nothing there.
