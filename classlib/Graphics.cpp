@@ -457,10 +457,10 @@ struct TRowMapping {
 }  // namespace
 
 // On a palette-based screen a 24-bit picture is drawn through the palette realised for the
-// window: the picture becomes an 8-bit one of the pictures' palette as it loads. A packed picture
-// that carries its palette form for this palette inflates that form (worked out when it was
-// packed); any other has each row mapped to the nearest colours as it arrives, so that the 24-bit
-// pixels are never held whole.
+// window: the picture becomes an 8-bit one of the pictures' palette as it loads. A picture given
+// its palette form for this palette (stored apart from it, worked out when it was packed) has that
+// form inflated; any other has each row mapped to the nearest colours as it arrives, so that the
+// 24-bit pixels are never held whole.
 bool TBitmap::LoadWithPicturePalette(const TPackedPicture& picture, std::span<const std::uint8_t> paletteForm) {
   const TBmpInfo& bmp = picture.Info;
   if (bmp.BitCount != 24 || !PaletteDevice().PaletteBased()) return false;
