@@ -208,12 +208,12 @@ double PicturesLoad() {
     EnumResourceNamesA(nullptr, reinterpret_cast<LPCSTR>(RT_RCDATA), AddPictureName, reinterpret_cast<LONG_PTR>(&found));
     return found;
   }();
+  // Each picture as the stored layout reads it: the packed picture and its palette form.
+  const TLayoutSource source = ResourceLayout("TSTARTFORM");
   const double t0 = Now();
   for (const std::string& name : names) {
-    HRSRC res = FindResourceA(nullptr, name.c_str(), reinterpret_cast<LPCSTR>(RT_RCDATA));
-    const auto* bytes = static_cast<const std::uint8_t*>(LockResource(LoadResource(nullptr, res)));
     TBitmap bitmap;
-    bitmap.LoadFromBmp(bytes, SizeofResource(nullptr, res));
+    bitmap.LoadPicture({source.ReadFile(name), source.ReadPaletteForm(name)});
   }
   return Now() - t0;
 }

@@ -38,7 +38,7 @@ struct TPropertyValue {
   std::string Text;                 // String
   TNotifyEvent Notify;              // Notify
   TCloseEvent Close;                // Close
-  std::span<const std::uint8_t> Bytes;  // Data: a BMP file or a packed picture; valid while it is written
+  TPictureFile Picture;             // Data: valid while it is written
 };
 
 // One published property: its stored name (a sub-object's property by its path: Font.Height),
@@ -111,7 +111,7 @@ constexpr bool Takes() {
     case TPropertyKind::Set: return std::is_enum_v<A> || std::is_unsigned_v<A>;
     case TPropertyKind::Notify: return std::is_same_v<A, TNotifyEvent>;
     case TPropertyKind::Close: return std::is_same_v<A, TCloseEvent>;
-    case TPropertyKind::Data: return std::is_same_v<A, std::span<const std::uint8_t>>;
+    case TPropertyKind::Data: return std::is_same_v<A, TPictureFile>;
   }
   return false;
 }
@@ -123,7 +123,7 @@ decltype(auto) ValueAs(const TPropertyValue& value) {
   else if constexpr (Kind == TPropertyKind::String) return (value.Text);
   else if constexpr (Kind == TPropertyKind::Notify) return (value.Notify);
   else if constexpr (Kind == TPropertyKind::Close) return (value.Close);
-  else if constexpr (Kind == TPropertyKind::Data) return (value.Bytes);
+  else if constexpr (Kind == TPropertyKind::Data) return (value.Picture);
   else return static_cast<A>(value.Integer);
 }
 
@@ -157,7 +157,7 @@ constexpr std::span<const char* const> ValueNamesOf() {
 }
 
 // The setter among overloads that takes one argument, as a step of a Property path:
-// Setter(&TBitmap::LoadFromBmp).
+// Setter(&TBitmap::LoadPicture).
 template <class C, class A>
 constexpr auto Setter(void (C::*setter)(A)) {
   return setter;
@@ -169,7 +169,7 @@ constexpr auto Setter(void (C::*setter)(A)) {
 //
 //   Property<TPropertyKind::Integer, &TControl::SetLeft>("Left")
 //   Property<TPropertyKind::Integer, &TControl::Font, &TFont::SetHeight>("Font.Height")
-//   Property<TPropertyKind::Data, &TImage::Picture, Setter(&TBitmap::LoadFromBmp)>("Picture.Data")
+//   Property<TPropertyKind::Data, &TImage::Picture, Setter(&TBitmap::LoadPicture)>("Picture.Data")
 //   Property<TPropertyKind::Integer, &TForm::FClientWidth>("ClientWidth")      // a field
 //   Property<TPropertyKind::Enum, Ignored<TPosition>>("Position")             // checked, dropped
 //
@@ -241,7 +241,7 @@ enum class TLayoutCreation : bool { Refused, Allowed };
 //     CLASS_INFO(TImage);
 //     ...
 //   DESCRIBE_CLASS(TImage, TControl, Allowed,
-//                  Property<TPropertyKind::Data, &TImage::Picture, Setter(&TBitmap::LoadFromBmp)>("Picture.Data"));
+//                  Property<TPropertyKind::Data, &TImage::Picture, Setter(&TBitmap::LoadPicture)>("Picture.Data"));
 //
 // DESCRIBE_CLASS gives the class's name, its parent (the nearest base class with class
 // information: the compiler checks it, so that no parent's properties are skipped), whether a

@@ -7,4 +7,4 @@ TImage::~TImage() { delete FPicture; }
 void TImage::PaintControl(TCanvas& canvas) { canvas.Draw(Left(), Top(), *FPicture); }
 
 DESCRIBE_CLASS(TImage, TControl, Allowed,
-               Property<TPropertyKind::Data, &TImage::Picture, Setter(&TBitmap::LoadFromBmp)>("Picture.Data"));
+               Property<TPropertyKind::Data, &TImage::Picture, Setter(&TBitmap::LoadPicture)>("Picture.Data"));

@@ -20,10 +20,11 @@ struct TResourceView {
   std::size_t Size;
 };
 
-TResourceView FindResourceBytes(const std::string& name) {
+// A resource of the given type; {nullptr, 0} when there is none.
+TResourceView FindResourceView(const std::string& name, LPCSTR type) {
   HMODULE module = GetModuleHandleA(nullptr);
-  HRSRC res = FindResourceA(module, name.c_str(), reinterpret_cast<LPCSTR>(RT_RCDATA));
-  if (!res) throw EReadError("Resource " + name + " not found");
+  HRSRC res = FindResourceA(module, name.c_str(), type);
+  if (!res) return {nullptr, 0};
   HGLOBAL data = LoadResource(module, res);
   const auto* bytes = static_cast<const std::uint8_t*>(LockResource(data));
   DWORD size = SizeofResource(module, res);
@@ -31,9 +32,26 @@ TResourceView FindResourceBytes(const std::string& name) {
   return {bytes, size};
 }
 
+TResourceView FindResourceBytes(const std::string& name) {
+  const TResourceView view = FindResourceView(name, reinterpret_cast<LPCSTR>(RT_RCDATA));
+  if (!view.Bytes) throw EReadError("Resource " + name + " not found");
+  return view;
+}
+
 // A file stored beside the layout, under its file name, as it is stored: no copy is made.
 std::span<const std::uint8_t> ResourceFile(const std::string& name) {
   const TResourceView view = FindResourceBytes(name);
+  return {view.Bytes, view.Size};
+}
+
+// The type of the palette forms' resources: a number of the program's own (the system's types are
+// numbered below 256), which the build's resource script gives them (CMakeLists.txt), so that
+// they lie after every other resource and in no page of a picture.
+constexpr WORD kPaletteFormType = 256;
+
+// The palette form stored for a picture file: a resource of that type under the file's name.
+std::span<const std::uint8_t> ResourcePaletteForm(const std::string& name) {
+  const TResourceView view = FindResourceView(name, MAKEINTRESOURCEA(kPaletteFormType));
   return {view.Bytes, view.Size};
 }
 
@@ -44,6 +62,7 @@ TLayoutSource ResourceLayout(const std::string& name) {
   TLayoutSource source;
   source.Text.assign(text.Bytes, text.Bytes + text.Size);
   source.ReadFile = ResourceFile;
+  source.ReadPaletteForm = ResourcePaletteForm;
   return source;
 }
 
@@ -64,6 +83,7 @@ void TForm::Load(const TLayoutSource& source) {
   if (root.ClassName != ClassName())
     throw LayoutError(root.Line, "the layout is of class " + root.ClassName + ", not " + ClassName());
   FLayout.ReadFile = source.ReadFile;
+  FLayout.ReadPaletteForm = source.ReadPaletteForm;
   SetName(root.Name);
   ReadProperties(*this, root, FLayout, root.Name);
   // The client size is applied once every property is in, so the border style it depends on

@@ -29,13 +29,17 @@ constexpr std::span<const char* const> ValueNames(const TPosition*) { return Enu
 struct TLayoutSource {
   std::string Text;
   std::function<std::span<const std::uint8_t>(const std::string& name)> ReadFile;
+  // The palette form stored for a picture file, empty when it has none (may be unset).
+  std::function<std::span<const std::uint8_t>(const std::string& name)> ReadPaletteForm;
 };
 
 // The layout stored in the program's resources under the given name (RCDATA), with its picture
 // files stored beside it under their file names, as BMP files or packed (PackedBmp.h). ReadFile
 // gives a file's bytes where the loader mapped them, as they are stored: a packed picture is
-// inflated by the bitmap that loads it, straight into its pixels. Throws EReadError when a file
-// is missing.
+// inflated by the bitmap that loads it, straight into its pixels. ReadPaletteForm gives the
+// palette form of the file's name (a resource of type 256), where the loader mapped it (empty
+// when there is none).
+// Throws EReadError when a file is missing.
 TLayoutSource ResourceLayout(const std::string& name);
 
 class TForm : public TCustomControl {

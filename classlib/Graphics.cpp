@@ -457,11 +457,11 @@ struct TRowMapping {
 }  // namespace
 
 // On a palette-based screen a 24-bit picture is drawn through the palette realised for the
-// window: the picture becomes an 8-bit one of the pictures' palette as it loads. A packed picture
-// that carries its palette form for this palette inflates that form (worked out when it was
-// packed); any other has each row mapped to the nearest colours as it arrives, so that the 24-bit
-// pixels are never held whole.
-bool TBitmap::LoadWithPicturePalette(const TPackedPicture& picture) {
+// window: the picture becomes an 8-bit one of the pictures' palette as it loads. A picture given
+// its palette form for this palette (stored apart from it, worked out when it was packed) has that
+// form inflated; any other has each row mapped to the nearest colours as it arrives, so that the
+// 24-bit pixels are never held whole.
+bool TBitmap::LoadWithPicturePalette(const TPackedPicture& picture, std::span<const std::uint8_t> paletteForm) {
   const TBmpInfo& bmp = picture.Info;
   if (bmp.BitCount != 24 || !PaletteDevice().PaletteBased()) return false;
   const std::span<const std::uint8_t> palette = PicturePalette();
@@ -476,9 +476,11 @@ bool TBitmap::LoadWithPicturePalette(const TPackedPicture& picture) {
   h->biClrUsed = h->biClrImportant = static_cast<DWORD>(palette.size() / 4);
   info.insert(info.end(), palette.begin(), palette.end());
   const std::size_t stride = (static_cast<std::size_t>(bmp.Width) + 3) & ~std::size_t{3};
+  TPaletteForm form;
+  if (!paletteForm.empty()) form = ReadPaletteForm(picture, paletteForm.data(), paletteForm.size());
   Create(info, stride * bmp.Height, [&](std::uint8_t* bits) {
-    if (picture.PaletteStream && picture.PaletteCheck == Adler32(1, palette.data(), palette.size())) {
-      InflatePackedRows(PaletteForm(picture), bits);
+    if (!paletteForm.empty() && form.PaletteCheck == Adler32(1, palette.data(), palette.size())) {
+      InflatePackedRows(form.Rows, bits);
       return;
     }
     TRowMapping rows{TPaletteMap(palette.data(), palette.size() / 4), bits, stride, bmp.Width};
@@ -487,11 +489,13 @@ bool TBitmap::LoadWithPicturePalette(const TPackedPicture& picture) {
   return true;
 }
 
-void TBitmap::LoadFromBmp(const std::uint8_t* data, std::size_t size) {
+void TBitmap::LoadFromBmp(const std::uint8_t* data, std::size_t size) { LoadPicture({{data, size}, {}}); }
+
+void TBitmap::LoadPicture(TPictureFile file) {
   // The section's rows are laid out as the file's (the same stride, the same order), so the
   // rows go straight into it: inflated there from a packed picture, copied from a BMP file.
-  const TPackedPicture picture = ReadStoredPicture(data, size);
-  if (LoadWithPicturePalette(picture)) return;
+  const TPackedPicture picture = ReadStoredPicture(file.Bytes.data(), file.Bytes.size());
+  if (LoadWithPicturePalette(picture, file.PaletteForm)) return;
   Create(DibInfo(picture.Head, picture.Info), picture.RowsSize(),
          [&picture](std::uint8_t* bits) { InflatePackedRows(picture, bits); });
 }

@@ -238,6 +238,10 @@ public:
   // the picture then stays as it was.
   void LoadFromBmp(const std::uint8_t* data, std::size_t size);
   void LoadFromBmp(std::span<const std::uint8_t> file) { LoadFromBmp(file.data(), file.size()); }
+  // The same, with the palette form stored apart from the picture (PackedBmp.h), which is read
+  // on a palette-based screen only: a damaged one is an EReadError too, one made for another
+  // palette is not used (the rows are mapped to the nearest colours instead).
+  void LoadPicture(TPictureFile file);
   // A new 24-bit picture of the given size, filled with black; 0 x 0 empties it.
   void SetSize(int width, int height);
   // Copies the other bitmap's picture; nullptr empties this one.
@@ -266,8 +270,9 @@ private:
   void Create(const std::vector<std::uint8_t>& info, std::size_t bitsSize,
               const std::function<void(std::uint8_t* bits)>& fill);
   // On a palette-based screen, loads a 24-bit picture (packed, or a BMP file) as an 8-bit one of
-  // the pictures' palette (Palette.h); false, with nothing done, elsewhere.
-  bool LoadWithPicturePalette(const TPackedPicture& picture);
+  // the pictures' palette (Palette.h), from the palette form stored for it when there is one (read
+  // here only); false, with nothing done, elsewhere.
+  bool LoadWithPicturePalette(const TPackedPicture& picture, std::span<const std::uint8_t> paletteForm);
   int FWidth = 0, FHeight = 0, FBitCount = 0;
   std::vector<std::uint8_t> FInfo;  // BITMAPINFOHEADER and colour table
   HBITMAP FHandle = nullptr;

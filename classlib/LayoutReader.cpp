@@ -95,13 +95,16 @@ TCloseEvent CloseHandler(const TLayoutContext& context, const TLayoutValue& v) {
   return it->second;
 }
 
-// A picture property's bytes: a file named by a `file '...'` value, as it is read, or spelled out
-// as a 32-bit byte count followed by the file (the count is checked; the bytes are the value's own).
-std::span<const std::uint8_t> Picture(const TLayoutContext& context, const TLayoutValue& v) {
-  if (v.Kind == TLayoutValue::vkBinary) return PictureDataBmp(v.Bytes);
+// A picture property's bytes: a file named by a `file '...'` value, as it is read, with the
+// palette form stored for it, or spelled out as a 32-bit byte count followed by the file (the
+// count is checked; the bytes are the value's own).
+TPictureFile Picture(const TLayoutContext& context, const TLayoutValue& v) {
+  if (v.Kind == TLayoutValue::vkBinary) return {PictureDataBmp(v.Bytes), {}};
   if (v.Kind != TLayoutValue::vkFile) throw EReadError("Binary data expected" + Found(v));
   if (!context.ReadFile) throw EReadError("No files to read " + v.Text + " from");
-  return context.ReadFile(v.Text);
+  TPictureFile file{context.ReadFile(v.Text), {}};
+  if (context.ReadPaletteForm) file.PaletteForm = context.ReadPaletteForm(v.Text);
+  return file;
 }
 
 // The stored value as the kind of value that the property takes.
@@ -119,7 +122,7 @@ TPropertyValue Convert(const TPropertyInfo& property, const TLayoutValue& v, con
       break;
     case TPropertyKind::Notify: value.Notify = NotifyHandler(context, v); break;
     case TPropertyKind::Close: value.Close = CloseHandler(context, v); break;
-    case TPropertyKind::Data: value.Bytes = Picture(context, v); break;
+    case TPropertyKind::Data: value.Picture = Picture(context, v); break;
   }
   return value;
 }

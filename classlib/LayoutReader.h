@@ -21,6 +21,9 @@ struct TLayoutContext {
   // Reads a picture file named by a `file '...'` value: its bytes as they are stored (a BMP file
   // or a packed picture), valid while the layout is read.
   std::function<std::span<const std::uint8_t>(const std::string& name)> ReadFile;
+  // The palette form stored for a picture file (PackedBmp.h): empty when it has none, or when
+  // there is no such function.
+  std::function<std::span<const std::uint8_t>(const std::string& name)> ReadPaletteForm;
   // The handlers that property values may name, and the classes that objects may name.
   std::map<std::string, TNotifyEvent> NotifyHandlers;
   std::map<std::string, TCloseEvent> CloseHandlers;

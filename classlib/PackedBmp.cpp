@@ -93,18 +93,12 @@ TPackedRows PackedRowsOf(const std::uint8_t* bmp, std::size_t size) {
   return {info.BitsOffset, info.Stride, static_cast<std::size_t>(info.Height), FilterDistance(info)};
 }
 
-namespace {
-bool HasPaletteForm(const std::uint8_t* data, std::size_t size) {
-  return size >= kPackedBmpPaletteFixedHeader && std::memcmp(data, kPackedBmpPaletteMagic, 4) == 0;
-}
-}  // namespace
-
 bool IsPackedBmp(const std::uint8_t* data, std::size_t size) {
-  return (size >= kFixedHeader && std::memcmp(data, kPackedBmpMagic, 4) == 0) || HasPaletteForm(data, size);
+  return size >= kFixedHeader && std::memcmp(data, kPackedBmpMagic, 4) == 0;
 }
 
 std::size_t PackedBmpSize(const std::uint8_t* data, std::size_t size) {
-  if (!IsPackedBmp(data, size)) Bad("no PBM2 or PBM3 signature");
+  if (!IsPackedBmp(data, size)) Bad("no PBM2 signature");
   const std::size_t bmpSize = Le32(data + 4);
   if (bmpSize > kMaxUnpackedBmp)
     Bad("unpacks to " + std::to_string(bmpSize) + " bytes, more than the " + std::to_string(kMaxUnpackedBmp) +
@@ -114,8 +108,7 @@ std::size_t PackedBmpSize(const std::uint8_t* data, std::size_t size) {
 
 TPackedPicture ReadPackedPicture(const std::uint8_t* data, std::size_t size) {
   const std::size_t bmpSize = PackedBmpSize(data, size);
-  const bool paletteForm = HasPaletteForm(data, size);
-  const std::size_t fixed = paletteForm ? kPackedBmpPaletteFixedHeader : kFixedHeader;
+  const std::size_t fixed = kFixedHeader;
   const std::size_t headerSize = Le32(data + 8);
   if (headerSize > bmpSize || headerSize > size - fixed)
     Bad("header of " + std::to_string(headerSize) + " bytes does not fit");
@@ -128,17 +121,6 @@ TPackedPicture ReadPackedPicture(const std::uint8_t* data, std::size_t size) {
   picture.Stream = picture.Head + headerSize;
   picture.StreamSize = size - fixed - headerSize;
   picture.Distance = FilterDistance(picture.Info);
-  if (paletteForm) {
-    if (picture.Info.BitCount != 24) Bad("a palette form for a picture of " + std::to_string(picture.Info.BitCount) + " bits a pixel");
-    const std::size_t first = Le32(data + 12);
-    if (first > picture.StreamSize)
-      Bad("data cut short: the rows' stream of " + std::to_string(first) + " bytes, " +
-          std::to_string(picture.StreamSize) + " bytes left");
-    picture.PaletteStream = picture.Stream + first;
-    picture.PaletteStreamSize = picture.StreamSize - first;
-    picture.StreamSize = first;
-    picture.PaletteCheck = Le32(data + 16);
-  }
   return picture;
 }
 
@@ -152,15 +134,24 @@ TPackedPicture ReadStoredPicture(const std::uint8_t* data, std::size_t size) {
   return picture;
 }
 
-TPackedPicture PaletteForm(const TPackedPicture& picture) {
-  TPackedPicture form = picture;
-  form.Info.BitCount = 8;
-  form.Info.Stride = (static_cast<std::size_t>(picture.Info.Width) + 3) & ~std::size_t{3};
-  form.Stream = picture.PaletteStream;
-  form.StreamSize = picture.PaletteStreamSize;
-  form.Distance = 1;
-  form.PaletteStream = nullptr;
-  form.PaletteStreamSize = 0;
+TPaletteForm ReadPaletteForm(const TPackedPicture& picture, const std::uint8_t* data, std::size_t size) {
+  if (size < kPaletteFormFixedHeader || std::memcmp(data, kPaletteFormMagic, 4) != 0)
+    Bad("no PFM1 signature on the palette form");
+  if (picture.Info.BitCount != 24)
+    Bad("a palette form for a picture of " + std::to_string(picture.Info.BitCount) + " bits a pixel");
+  const std::size_t width = Le32(data + 4), height = Le32(data + 8);
+  if (width != static_cast<std::size_t>(picture.Info.Width) || height != static_cast<std::size_t>(picture.Info.Height))
+    Bad("a palette form of " + std::to_string(width) + " x " + std::to_string(height) + " for a picture of " +
+        std::to_string(picture.Info.Width) + " x " + std::to_string(picture.Info.Height));
+  TPaletteForm form;
+  form.Rows = picture;
+  form.Rows.Info.BitCount = 8;
+  form.Rows.Info.Stride = (width + 3) & ~std::size_t{3};
+  form.Rows.Stream = data + kPaletteFormFixedHeader;
+  form.Rows.StreamSize = size - kPaletteFormFixedHeader;
+  form.Rows.Rows = nullptr;
+  form.Rows.Distance = 1;
+  form.PaletteCheck = Le32(data + 12);
   return form;
 }
 

@@ -17,26 +17,20 @@
 // their place in the file, or through two rows' worth of memory when they are converted on the
 // way.
 //
-// A 24-bit picture may also carry the form it takes on a palette-based screen, its pixels as the
-// entries of a palette (the pictures' palette, classlib/Palette.h), worked out when it is packed:
+// A 24-bit picture's form on a palette-based screen, its pixels as the entries of a palette (the
+// pictures' palette, classlib/Palette.h), is worked out when it is packed and stored apart from
+// the picture, so that a true-colour screen never reads it:
 //
-//   offset          size         field
-//   0               4            "PBM3"
-//   4               4            size of the BMP file, little-endian
-//   8               4            bytes of the BMP before its pixel rows, n
-//   12              4            size of the zlib stream of the 24-bit rows, m
-//   16              4            the Adler-32 of the palette (four bytes an entry) that the
-//                                entries below index
-//   20              n            the BMP bytes before its rows, as they are
-//   20 + n          m            the zlib stream of the 24-bit rows, as above
-//   20 + n + m      to the end   a zlib stream of one filter byte a row, then the filtered rows of
-//                                the palette form: a byte a pixel, the entry nearest to the
-//                                pixel's colour (the least squared distance, the first of equal
-//                                ones), each row padded to a multiple of 4 bytes, in the order the
-//                                file stores the rows; filter distance 1
-//
-// On a true-colour screen only the first 20 + n + m bytes are read; on a palette-based one only
-// the first 20 + n and the palette form.
+//   offset  size         field
+//   0       4            "PFM1"
+//   4       4            the picture's width, little-endian
+//   8       4            its height (the rows' count)
+//   12      4            the Adler-32 of the palette (four bytes an entry) that the entries index
+//   16      to the end   a zlib stream of one filter byte a row, then the filtered rows of the
+//                        palette form: a byte a pixel, the entry nearest to the pixel's colour
+//                        (the least squared distance, the first of equal ones), each row padded
+//                        to a multiple of 4 bytes, in the order the picture's file stores the
+//                        rows; filter distance 1
 #pragma once
 
 #include <cstddef>
@@ -46,11 +40,11 @@
 #include "BmpFile.h"
 
 // The packed form's signature, and the size of its fixed fields (signature and the two sizes);
-// those of the form with a palette form too.
+// those of a palette form.
 constexpr std::uint8_t kPackedBmpMagic[4] = {'P', 'B', 'M', '2'};
 constexpr std::size_t kPackedBmpFixedHeader = 12;
-constexpr std::uint8_t kPackedBmpPaletteMagic[4] = {'P', 'B', 'M', '3'};
-constexpr std::size_t kPackedBmpPaletteFixedHeader = 20;
+constexpr std::uint8_t kPaletteFormMagic[4] = {'P', 'F', 'M', '1'};
+constexpr std::size_t kPaletteFormFixedHeader = 16;
 
 // The filter distance of a picture's rows: the bytes of one pixel, 1 below 8 bits a pixel.
 std::size_t FilterDistance(const TBmpInfo& info);
@@ -66,7 +60,7 @@ TPackedRows PackedRowsOf(const std::uint8_t* bmp, std::size_t size);
 // Largest BMP file that unpacking accepts: a damaged size field never asks for more memory.
 constexpr std::size_t kMaxUnpackedBmp = 32u << 20;
 
-// Whether the data starts as a packed picture does (either signature).
+// Whether the data starts as a packed picture does.
 bool IsPackedBmp(const std::uint8_t* data, std::size_t size);
 
 // The size of the BMP file that packed data unpacks to (checked against kMaxUnpackedBmp).
@@ -83,10 +77,6 @@ struct TPackedPicture {
   std::size_t StreamSize = 0;
   const std::uint8_t* Rows = nullptr;  // a plain BMP file's rows, in place of a stream
   std::size_t Distance = 1;            // the filter distance (FilterDistance)
-  // The palette form's zlib stream, when there is one, and the Adler-32 of the palette it indexes.
-  const std::uint8_t* PaletteStream = nullptr;
-  std::size_t PaletteStreamSize = 0;
-  std::uint32_t PaletteCheck = 0;
   std::size_t RowsSize() const { return Info.Stride * static_cast<std::size_t>(Info.Height); }
   std::size_t FileSize() const { return Info.BitsOffset + RowsSize(); }
 };
@@ -96,9 +86,15 @@ TPackedPicture ReadPackedPicture(const std::uint8_t* data, std::size_t size);
 // A packed picture as ReadPackedPicture reads it, or a plain BMP file as ParseBmp checks it.
 // Throws EReadError naming the fault.
 TPackedPicture ReadStoredPicture(const std::uint8_t* data, std::size_t size);
-// The palette form of a picture that has one: an 8-bit picture of the same size, its rows (a byte
-// a pixel, padded to 4) in the stream of that form.
-TPackedPicture PaletteForm(const TPackedPicture& picture);
+// A palette form read for its picture (a 24-bit one, read as above): an 8-bit picture of the same
+// size, its rows (a byte a pixel, padded to 4) in the form's stream, and the Adler-32 of the
+// palette its entries index. Throws EReadError naming the fault when the data is not a palette
+// form, or not one of a picture of this size.
+struct TPaletteForm {
+  TPackedPicture Rows;
+  std::uint32_t PaletteCheck = 0;
+};
+TPaletteForm ReadPaletteForm(const TPackedPicture& picture, const std::uint8_t* data, std::size_t size);
 
 // Receives each row once it is finished (its filter undone), in the order the file stores the rows:
 // its index there and its bytes (Info.Stride of them).

@@ -93,11 +93,12 @@ std::vector<std::uint8_t> PackBmp(const std::uint8_t* bmp, std::size_t size, int
   return out;
 }
 
-std::vector<std::uint8_t> PackBmpWithPaletteForm(const std::uint8_t* bmp, std::size_t size,
-                                                 const std::uint8_t* palette, std::size_t entries, int level) {
-  std::vector<std::uint8_t> packed = PackBmp(bmp, size, level);
+std::vector<std::uint8_t> PackPaletteForm(const std::uint8_t* bmp, std::size_t size, const std::uint8_t* palette,
+                                          std::size_t entries, int level) {
   const TBmpInfo info = ParseBmp(bmp, size);
-  if (info.BitCount != 24) return packed;
+  if (info.BitCount != 24)
+    throw EReadError("Bad picture: a palette form is made of a 24-bit picture, not of " +
+                     std::to_string(info.BitCount) + " bits a pixel");
   if (entries < 1 || entries > 256) throw EReadError("Bad palette: " + std::to_string(entries) + " entries");
   // The palette form as an 8-bit BMP file of its own, packed as any other: its stream is the form's.
   const std::size_t stride = (static_cast<std::size_t>(info.Width) + 3) & ~std::size_t{3};
@@ -118,15 +119,11 @@ std::vector<std::uint8_t> PackBmpWithPaletteForm(const std::uint8_t* bmp, std::s
     map.MapRow(bmp + info.BitsOffset + static_cast<std::size_t>(r) * info.Stride, static_cast<std::size_t>(info.Width),
                form.data() + head + static_cast<std::size_t>(r) * stride);
   const std::vector<std::uint8_t> formPacked = PackBmp(form.data(), form.size(), level);
-  const TPackedPicture first = ReadPackedPicture(packed.data(), packed.size());
-  const TPackedPicture second = ReadPackedPicture(formPacked.data(), formPacked.size());
-  std::vector<std::uint8_t> out(kPackedBmpPaletteMagic, kPackedBmpPaletteMagic + 4);
-  Put32(out, static_cast<std::uint32_t>(size));
-  Put32(out, static_cast<std::uint32_t>(info.BitsOffset));
-  Put32(out, static_cast<std::uint32_t>(first.StreamSize));
+  const TPackedPicture rows = ReadPackedPicture(formPacked.data(), formPacked.size());
+  std::vector<std::uint8_t> out(kPaletteFormMagic, kPaletteFormMagic + 4);
+  Put32(out, static_cast<std::uint32_t>(info.Width));
+  Put32(out, static_cast<std::uint32_t>(info.Height));
   Put32(out, Adler32(1, palette, 4 * entries));
-  out.insert(out.end(), bmp, bmp + info.BitsOffset);
-  out.insert(out.end(), first.Stream, first.Stream + first.StreamSize);
-  out.insert(out.end(), second.Stream, second.Stream + second.StreamSize);
+  out.insert(out.end(), rows.Stream, rows.Stream + rows.StreamSize);
   return out;
 }

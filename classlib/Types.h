@@ -77,3 +77,10 @@ struct TRect {
 // What closing a form does, chosen by its close handler.
 enum TCloseAction : std::uint8_t { caNone, caHide };
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+
+// A picture's stored bytes: a BMP file or a packed picture (PackedBmp.h), and the palette form
+// stored apart from it (none when empty), which only a palette-based screen reads.
+struct TPictureFile {
+  std::span<const std::uint8_t> Bytes;
+  std::span<const std::uint8_t> PaletteForm;
+};

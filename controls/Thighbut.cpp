@@ -69,4 +69,4 @@ void THighlightButton::WndProc(TMessage& message) {
 DESCRIBE_CLASS(THighlightButton, TCustomControl, Allowed,
                THighlightButton_PROPERTIES(PUBLISH_PROPERTY, THighlightButton)
                Property<TPropertyKind::String, &THighlightButton::SetCaption>("Caption"),
-               Property<TPropertyKind::Data, &THighlightButton::Glyph, Setter(&TBitmap::LoadFromBmp)>("Glyph.Data"));
+               Property<TPropertyKind::Data, &THighlightButton::Glyph, Setter(&TBitmap::LoadPicture)>("Glyph.Data"));

@@ -6,8 +6,9 @@
 // first bytes, so that it changes as the input does) and every pixel's entry is held against a
 // search of the whole palette.
 //
-// A picture that carries its palette form ("PBM3") has that form inflated too, and its 24-bit
-// stream held to zlib and the plain filters in the same way.
+// An input signed "PFM1" is a palette form: it is read for a 24-bit picture of the size its fields
+// give (up to 1024 x 1024) and inflated, and its rows held to zlib and the plain filters in the
+// same way.
 //
 // An input signed "PBMz" in place of "PBM2" holds its stream's bytes uncompressed: the target
 // deflates them first, so that mutations reach the filter bytes and the pixels themselves, which
@@ -87,9 +88,45 @@ struct TStreamCheck {
   }
 };
 
+// A palette form (PackedBmp.h) read and inflated for a picture of its size: any outcome but a
+// clear error must be the rows that zlib and the plain filters make of its stream.
+int CheckPaletteForm(const std::uint8_t* data, std::size_t size) {
+  const std::size_t width = Le32(data + 4), height = Le32(data + 8);
+  if (width < 1 || height < 1 || width > 1024 || height > 1024) return 0;
+  TPackedPicture picture;
+  picture.Info.Width = static_cast<int>(width);
+  picture.Info.Height = static_cast<int>(height);
+  picture.Info.BitCount = 24;
+  picture.Info.Stride = (3 * width + 3) & ~std::size_t{3};
+  std::vector<std::uint8_t> entries;
+  try {
+    const TPaletteForm form = ReadPaletteForm(picture, data, size);
+    entries.resize(form.Rows.RowsSize());
+    InflatePackedRows(form.Rows, entries.data());
+  } catch (const EReadError&) {
+    return 0;
+  }
+  const std::size_t stride = (width + 3) & ~std::size_t{3};
+  if (entries.size() != stride * height) __builtin_trap();
+  std::vector<std::uint8_t> raw(height + height * stride + 1);
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) std::abort();
+  z.next_in = const_cast<Bytef*>(data + kPaletteFormFixedHeader);
+  z.avail_in = static_cast<uInt>(size - kPaletteFormFixedHeader);
+  z.next_out = raw.data();
+  z.avail_out = static_cast<uInt>(raw.size());
+  const int status = inflate(&z, Z_FINISH);
+  const bool whole = status == Z_STREAM_END && z.avail_in == 0 && z.total_out == raw.size() - 1;
+  inflateEnd(&z);
+  if (!whole || Unfiltered(raw, height, stride, 1) != entries) __builtin_trap();
+  return 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size >= kPaletteFormFixedHeader && std::memcmp(data, kPaletteFormMagic, 4) == 0)
+    return CheckPaletteForm(data, size);
   std::vector<std::uint8_t> deflated;
   if (size >= kPackedBmpFixedHeader && std::memcmp(data, "PBMz", 4) == 0) {
     const std::size_t fields = kPackedBmpFixedHeader + std::min<std::size_t>(Le32(data + 8), size - kPackedBmpFixedHeader);
@@ -111,12 +148,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (bmp.size() > kMaxUnpackedBmp) __builtin_trap();
   const TBmpInfo info = ParseBmp(bmp.data(), bmp.size());  // throws, and so fails, for a file it refuses
-  // The packed form's fields, read here: the headers as they are stored, then the zlib stream
-  // (with a palette form, the 24-bit rows' stream is as long as its field says).
-  const bool withPaletteForm = std::memcmp(data, kPackedBmpPaletteMagic, 4) == 0;
-  const std::size_t fields = withPaletteForm ? kPackedBmpPaletteFixedHeader : kPackedBmpFixedHeader;
+  // The packed form's fields, read here: the headers as they are stored, then the zlib stream.
+  const std::size_t fields = kPackedBmpFixedHeader;
   const std::size_t head = Le32(data + 8);
-  const std::size_t streamSize = withPaletteForm ? Le32(data + 12) : size - fields - head;
+  const std::size_t streamSize = size - fields - head;
   if (info.BitsOffset != head || std::memcmp(bmp.data(), data + fields, head) != 0) __builtin_trap();
   const std::size_t count = static_cast<std::size_t>(info.Height), stride = info.Stride;
   std::vector<std::uint8_t> raw(count + count * stride + 1);
@@ -142,13 +177,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const TPackedPicture picture = ReadPackedPicture(data, size);
   StreamPackedRows(picture, TStreamCheck::Row, &check);
   if (check.Next != count) __builtin_trap();
-  if (picture.PaletteStream) {
-    const TPackedPicture form = PaletteForm(picture);
-    std::vector<std::uint8_t> entries(form.RowsSize());
-    try {
-      InflatePackedRows(form, entries.data());
-    } catch (const EReadError&) {
-    }
-  }
   return 0;
 }

@@ -5,7 +5,7 @@ fuzz_bmp: each glyph as a bare BMP (first byte 0) and in the stored form (first 
 32-bit little-endian byte count and the BMP).
 fuzz_packed_bmp (besides the glyphs the build packs): pictures of each depth whose rows take
 each of PNG's filters in turn, in the target's uncompressed form ("PBMz", see
-fuzz/FuzzPackedBmp.cpp).
+fuzz/FuzzPackedBmp.cpp), and a palette form ("PFM1") of such a picture.
 fuzz_inflate: the layout text as zlib streams of each level and strategy.
 fuzz_deflate_round_trip: the layout text behind the settings bytes of several levels, strategies,
 windows and flushes (see fuzz/FuzzDeflateRoundTrip.cpp).
@@ -74,3 +74,9 @@ for bits in (1, 4, 8, 24, 32):
     rows = [bytes((x * 7 + y * 13 + (x * y) % 5) & 0xFF for x in range(stride)) for y in range(height)]
     with open(os.path.join(out, "fuzz_packed_bmp", f"filters-{bits}.pbmz"), "wb") as f:
         f.write(b"PBMz" + struct.pack("<II", size, offset) + head + filtered(rows, stride, max(1, bits // 8)))
+# A palette form of a 23 x 10 picture: a byte a pixel, rows padded to 4, distance 1.
+width, height = 23, 10
+stride = (width + 3) // 4 * 4
+rows = [bytes((x * 5 + y * 11) % 40 for x in range(stride)) for y in range(height)]
+with open(os.path.join(out, "fuzz_packed_bmp", "palette-form.pfm"), "wb") as f:
+    f.write(b"PFM1" + struct.pack("<III", width, height, 0x12345678) + zlib.compress(bytes(filtered(rows, stride, 1)), 9))

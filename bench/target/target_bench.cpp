@@ -5,7 +5,8 @@
 // usage: target_bench [--time RUNS] MODE LAYOUT.dfm PICTURE.pbmp... PALETTE.pal
 //   MODE  truecolor  each picture inflated into its rows, as on a true-colour screen
 //         palette    as on a 256-colour screen: each 24-bit picture's palette form inflated (made
-//                    when it was packed for this palette), the others as on a true-colour screen
+//                    when it was packed for this palette: PICTURE.pform beside PICTURE.pbmp), the
+//                    others as on a true-colour screen
 //         search     the same, but each 24-bit picture's rows mapped to the palette as they
 //                    arrive (the nearest-colour search that a picture without that form takes)
 //         layout     the stored layout text read
@@ -48,6 +49,7 @@ struct TInput {
   std::string Mode;
   std::string Layout;
   std::vector<std::vector<std::uint8_t>> Pictures;
+  std::vector<std::vector<std::uint8_t>> PaletteForms;  // each picture's, empty when it has none
   std::vector<std::uint8_t> Palette;
   std::vector<std::uint8_t> Out;  // room for every picture's rows, one after another
   std::size_t Made = 0;
@@ -76,14 +78,17 @@ void Drop(void*, const std::uint8_t*, std::size_t) {}
     input.Made = input.Layout.size();
     return;
   }
-  for (const std::vector<std::uint8_t>& data : input.Pictures) {
+  for (std::size_t i = 0; i < input.Pictures.size(); ++i) {
+    const std::vector<std::uint8_t>& data = input.Pictures[i];
+    const std::vector<std::uint8_t>& stored = input.PaletteForms[i];
     const TPackedPicture picture = ReadPackedPicture(data.data(), data.size());
     const bool palette = input.Mode == "palette" || input.Mode == "search";
-    if (input.Mode == "palette" && picture.PaletteStream &&
-        picture.PaletteCheck == Adler32(1, input.Palette.data(), input.Palette.size())) {
-      const TPackedPicture form = PaletteForm(picture);
-      InflatePackedRows(form, out);
-      out += form.RowsSize();
+    TPaletteForm form;
+    if (input.Mode == "palette" && !stored.empty()) form = ReadPaletteForm(picture, stored.data(), stored.size());
+    if (input.Mode == "palette" && !stored.empty() &&
+        form.PaletteCheck == Adler32(1, input.Palette.data(), input.Palette.size())) {
+      InflatePackedRows(form.Rows, out);
+      out += form.Rows.RowsSize();
     } else if (palette && picture.Info.BitCount == 24) {
       const std::size_t stride = (static_cast<std::size_t>(picture.Info.Width) + 3) & ~std::size_t{3};
       TMapped mapped{TPaletteMap(input.Palette.data(), input.Palette.size() / 4), out, stride,
@@ -128,6 +133,9 @@ int main(int argc, char** argv) {
   std::size_t total = 0;
   for (int i = 3; i + 1 < argc; ++i) {
     input.Pictures.push_back(ReadAll(argv[i]));
+    std::string form = argv[i];
+    if (form.size() > 5 && form.ends_with(".pbmp")) form.replace(form.size() - 5, 5, ".pform");
+    input.PaletteForms.push_back(std::ifstream(form) ? ReadAll(form.c_str()) : std::vector<std::uint8_t>());
     const TPackedPicture picture = ReadPackedPicture(input.Pictures.back().data(), input.Pictures.back().size());
     total += picture.RowsSize() + static_cast<std::size_t>(picture.Info.Height);
   }

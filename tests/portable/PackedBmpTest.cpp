@@ -194,9 +194,9 @@ INSTANTIATE_TEST_SUITE_P(
                   d[3] = '1';
                   return d;
                 },
-                "no PBM2 or PBM3 signature"},
+                "no PBM2 signature"},
         TDamage{"shorter_than_its_header",
-                [] { return std::vector<std::uint8_t>(kPacked.begin(), kPacked.begin() + 9); }, "no PBM2 or PBM3 signature"},
+                [] { return std::vector<std::uint8_t>(kPacked.begin(), kPacked.begin() + 9); }, "no PBM2 signature"},
         TDamage{"gigantic_size",
                 [] {
                   auto d = kPacked;

@@ -1,6 +1,6 @@
-// A 24-bit picture packed with its palette form: the picture unpacks as it was, every pixel of the
-// form is the entry that a search of the whole palette finds (the least squared distance, the first
-// of equal ones), and a damaged form is a clear error that leaves the 24-bit rows readable.
+// A 24-bit picture's palette form, stored apart from the packed picture: every pixel of the form is
+// the entry that a search of the whole palette finds (the least squared distance, the first of
+// equal ones), and a damaged form, or one of another picture, is a clear error.
 #include <gtest/gtest.h>
 
 #include "CaseName.h"
@@ -69,26 +69,22 @@ std::vector<std::uint8_t> TestPicture(const TFormCase& c) {
 
 }  // namespace
 
-TEST_P(PaletteFormOfAPicture, UnpacksAsItWasAndHoldsTheNearestEntryOfEveryPixel) {
+TEST_P(PaletteFormOfAPicture, HoldsTheNearestEntryOfEveryPixel) {
   const std::vector<std::uint8_t> palette = TestPalette();
   const std::vector<std::uint8_t> bmp = TestPicture(GetParam());
-  const std::vector<std::uint8_t> packed =
-      PackBmpWithPaletteForm(bmp.data(), bmp.size(), palette.data(), palette.size() / 4);
-  std::vector<std::uint8_t> back;
-  UnpackBmp(packed.data(), packed.size(), back);
-  EXPECT_EQ(back, bmp) << "the 24-bit rows";
+  const std::vector<std::uint8_t> packed = PackBmp(bmp.data(), bmp.size());
+  const std::vector<std::uint8_t> stored = PackPaletteForm(bmp.data(), bmp.size(), palette.data(), palette.size() / 4);
   const TPackedPicture picture = ReadPackedPicture(packed.data(), packed.size());
-  ASSERT_NE(picture.PaletteStream, nullptr);
-  EXPECT_EQ(picture.PaletteCheck, Adler32(1, palette.data(), palette.size()));
-  const TPackedPicture form = PaletteForm(picture);
-  EXPECT_EQ(form.Info.Stride, (static_cast<std::size_t>(GetParam().Width) + 3) / 4 * 4);
-  std::vector<std::uint8_t> entries(form.RowsSize());
-  InflatePackedRows(form, entries.data());
+  const TPaletteForm form = ReadPaletteForm(picture, stored.data(), stored.size());
+  EXPECT_EQ(form.PaletteCheck, Adler32(1, palette.data(), palette.size()));
+  EXPECT_EQ(form.Rows.Info.Stride, (static_cast<std::size_t>(GetParam().Width) + 3) / 4 * 4);
+  std::vector<std::uint8_t> entries(form.Rows.RowsSize());
+  InflatePackedRows(form.Rows, entries.data());
   int wrong = 0;
   for (int r = 0; r < picture.Info.Height; ++r)
     for (int x = 0; x < picture.Info.Width; ++x) {
       const std::uint8_t* p = bmp.data() + picture.Info.BitsOffset + static_cast<std::size_t>(r) * picture.Info.Stride + 3 * x;
-      wrong += entries[static_cast<std::size_t>(r) * form.Info.Stride + x] != FullSearch(palette, p[2], p[1], p[0]);
+      wrong += entries[static_cast<std::size_t>(r) * form.Rows.Info.Stride + x] != FullSearch(palette, p[2], p[1], p[0]);
     }
   EXPECT_EQ(wrong, 0) << "pixels of the palette form that are not the nearest entry, the first of equal ones";
 }
@@ -103,10 +99,8 @@ TEST(PaletteForm, IsMadeOnlyForA24BitPicture) {
   const std::vector<std::uint8_t> palette = TestPalette();
   for (const int bits : {8, 32}) {
     const std::vector<std::uint8_t> bmp = BlankBmp(9, 5, bits);
-    const std::vector<std::uint8_t> packed =
-        PackBmpWithPaletteForm(bmp.data(), bmp.size(), palette.data(), palette.size() / 4);
-    EXPECT_EQ(packed, PackBmp(bmp.data(), bmp.size())) << bits << " bits a pixel";
-    EXPECT_EQ(ReadPackedPicture(packed.data(), packed.size()).PaletteStream, nullptr);
+    ExpectReadError([&] { PackPaletteForm(bmp.data(), bmp.size(), palette.data(), palette.size() / 4); },
+                    "a palette form is made of a 24-bit picture, not of " + std::to_string(bits) + " bits a pixel");
   }
 }
 
@@ -116,74 +110,61 @@ namespace {
 
 const std::vector<std::uint8_t> kPalette = TestPalette();
 const std::vector<std::uint8_t> kBmp = TestPicture({"small", 9, 5, false});
-const std::vector<std::uint8_t> kPackedWithForm =
-    PackBmpWithPaletteForm(kBmp.data(), kBmp.size(), kPalette.data(), kPalette.size() / 4);
-// Where the palette form's stream starts (20 + n + m).
-const std::size_t kFormAt = kPackedBmpPaletteFixedHeader + Le32(kPackedWithForm.data() + 8) +
-                            Le32(kPackedWithForm.data() + 12);
+const std::vector<std::uint8_t> kPacked = PackBmp(kBmp.data(), kBmp.size());
+const std::vector<std::uint8_t> kForm = PackPaletteForm(kBmp.data(), kBmp.size(), kPalette.data(), kPalette.size() / 4);
 
 struct TFormDamage {
   const char* Name;
-  std::function<std::vector<std::uint8_t>()> Make;
+  std::function<std::vector<std::uint8_t>()> Picture;  // the packed picture the form is read for
+  std::function<std::vector<std::uint8_t>()> Form;
   const char* Expected;  // what reading the palette form says
-  bool RowsReadable;     // whether the 24-bit rows still unpack
 };
 
 class DamagedPaletteForm : public testing::TestWithParam<TFormDamage> {};
 
 std::vector<std::uint8_t> Changed(std::function<void(std::vector<std::uint8_t>&)> change) {
-  std::vector<std::uint8_t> d = kPackedWithForm;
+  std::vector<std::uint8_t> d = kForm;
   change(d);
   return d;
 }
 
-// A picture packed without a palette form, given the fields of one: its stream is the first.
-std::vector<std::uint8_t> WithFormFields(const std::vector<std::uint8_t>& bmp) {
-  const std::vector<std::uint8_t> packed = PackBmp(bmp.data(), bmp.size());
-  std::vector<std::uint8_t> d(kPackedBmpPaletteMagic, kPackedBmpPaletteMagic + 4);
-  d.resize(kPackedBmpPaletteFixedHeader);
-  Put32(d, 4, Le32(packed.data() + 4));
-  Put32(d, 8, Le32(packed.data() + 8));
-  Put32(d, 12, static_cast<std::uint32_t>(packed.size() - kPackedBmpFixedHeader - Le32(packed.data() + 8)));
-  d.insert(d.end(), packed.begin() + kPackedBmpFixedHeader, packed.end());
-  return d;
-}
+std::vector<std::uint8_t> Packed(const std::vector<std::uint8_t>& bmp) { return PackBmp(bmp.data(), bmp.size()); }
 
 }  // namespace
 
 TEST_P(DamagedPaletteForm, IsAClearError) {
-  const std::vector<std::uint8_t> data = GetParam().Make();
+  const std::vector<std::uint8_t> packed = GetParam().Picture(), data = GetParam().Form();
+  const TPackedPicture picture = ReadPackedPicture(packed.data(), packed.size());
   ExpectReadError(
       [&] {
-        const TPackedPicture form = PaletteForm(ReadPackedPicture(data.data(), data.size()));
-        std::vector<std::uint8_t> entries(form.RowsSize());
-        InflatePackedRows(form, entries.data());
+        const TPaletteForm form = ReadPaletteForm(picture, data.data(), data.size());
+        std::vector<std::uint8_t> entries(form.Rows.RowsSize());
+        InflatePackedRows(form.Rows, entries.data());
       },
       GetParam().Expected);
-  if (GetParam().RowsReadable) {
-    std::vector<std::uint8_t> back;
-    UnpackBmp(data.data(), data.size(), back);
-    EXPECT_EQ(back, kBmp) << "the 24-bit rows, which a true-colour screen reads alone";
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedPaletteForm,
     testing::Values(
-        TFormDamage{"cut_short",
-                    [] { return std::vector<std::uint8_t>(kPackedWithForm.begin(), kPackedWithForm.end() - 6); },
-                    "data cut short", true},
-        TFormDamage{"missing", [] { return std::vector<std::uint8_t>(kPackedWithForm.begin(),
-                                                                        kPackedWithForm.begin() +
-                                                                            static_cast<std::ptrdiff_t>(kFormAt)); },
-                    "data cut short", true},
-        TFormDamage{"checksum_wrong", [] { return Changed([](auto& d) { d.back() ^= 1; }); },
-                    "damaged compressed data", true},
-        TFormDamage{"bytes_after_it", [] { return Changed([](auto& d) { d.push_back(0); }); },
-                    "1 bytes after the compressed data", true},
-        TFormDamage{"first_stream_past_the_end",
-                    [] { return Changed([](auto& d) { Put32(d, 12, static_cast<std::uint32_t>(d.size())); }); },
-                    "data cut short: the rows' stream of", false},
-        TFormDamage{"for_an_8_bit_picture", [] { return WithFormFields(BlankBmp(9, 5, 8)); },
-                    "a palette form for a picture of 8 bits a pixel", false}),
+        TFormDamage{"cut_short", [] { return kPacked; },
+                    [] { return std::vector<std::uint8_t>(kForm.begin(), kForm.end() - 6); }, "data cut short"},
+        TFormDamage{"stream_missing", [] { return kPacked; },
+                    [] { return std::vector<std::uint8_t>(kForm.begin(), kForm.begin() + static_cast<std::ptrdiff_t>(kPaletteFormFixedHeader)); },
+                    "data cut short"},
+        TFormDamage{"fields_cut_short", [] { return kPacked; },
+                    [] { return std::vector<std::uint8_t>(kForm.begin(), kForm.begin() + static_cast<std::ptrdiff_t>(kPaletteFormFixedHeader) - 1); },
+                    "no PFM1 signature on the palette form"},
+        TFormDamage{"no_signature", [] { return kPacked; }, [] { return Changed([](auto& d) { d[3] = '2'; }); },
+                    "no PFM1 signature on the palette form"},
+        TFormDamage{"checksum_wrong", [] { return kPacked; }, [] { return Changed([](auto& d) { d.back() ^= 1; }); },
+                    "damaged compressed data"},
+        TFormDamage{"bytes_after_it", [] { return kPacked; }, [] { return Changed([](auto& d) { d.push_back(0); }); },
+                    "1 bytes after the compressed data"},
+        TFormDamage{"of_a_wider_picture", [] { return Packed(TestPicture({"wider", 10, 5, false})); },
+                    [] { return kForm; }, "a palette form of 9 x 5 for a picture of 10 x 5"},
+        TFormDamage{"of_a_shorter_picture", [] { return Packed(TestPicture({"shorter", 9, 4, false})); },
+                    [] { return kForm; }, "a palette form of 9 x 5 for a picture of 9 x 4"},
+        TFormDamage{"for_an_8_bit_picture", [] { return Packed(BlankBmp(9, 5, 8)); }, [] { return kForm; },
+                    "a palette form for a picture of 8 bits a pixel"}),
     CaseName());

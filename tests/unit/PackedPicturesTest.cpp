@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -42,10 +43,12 @@ TEST_P(StoredPicture, IsPackedAndReadsBackAsTheFileOfResourcesBitForBit) {
   ASSERT_GT(original.size(), 54u) << "the test's copy of " << file << " is missing";
   const std::vector<std::uint8_t> stored = RawResource(file);
   ASSERT_TRUE(IsPackedBmp(stored.data(), stored.size()));
-  // What a true-colour screen reads of it: the headers and the 24-bit rows' stream (a palette
-  // form, read on a palette-based screen alone, may follow).
-  const TPackedPicture packed = ReadPackedPicture(stored.data(), stored.size());
-  EXPECT_LT(static_cast<std::size_t>(packed.Stream + packed.StreamSize - stored.data()), original.size() / 2);
+  EXPECT_LT(stored.size(), original.size() / 2);
+  // Its palette form, stored apart, is one of a picture of its size.
+  const std::span<const std::uint8_t> form = ResourceLayout("TSTARTFORM").ReadPaletteForm(file);
+  ASSERT_FALSE(form.empty()) << file << " has no palette form";
+  EXPECT_EQ(ReadPaletteForm(ReadPackedPicture(stored.data(), stored.size()), form.data(), form.size()).Rows.Info.BitCount,
+            8);
 
   // The layout reads the file as it is stored, and a bitmap inflates it.
   const std::span<const std::uint8_t> read = ResourceLayout("TSTARTFORM").ReadFile(file);
@@ -61,6 +64,28 @@ INSTANTIATE_TEST_SUITE_P(
                     TPicture{"glyph_run", "glyph-run.bmp"}, TPicture{"glyph_playcd", "glyph-playcd.bmp"},
                     TPicture{"glyph_exit", "glyph-exit.bmp"}, TPicture{"glyph_mtrop", "glyph-mtrop.bmp"}),
     CaseName());
+
+TEST(StoredPicture, NoPageOfAPictureHoldsPaletteForms) {
+  // The system reads a page of the program when it is first touched: on a true-colour screen only
+  // the pictures are, so the palette forms lie together apart from them, in no page of a picture.
+  constexpr std::uintptr_t kPage = 4096;
+  const TLayoutSource source = ResourceLayout("TSTARTFORM");
+  std::vector<std::uintptr_t> picturePages, formPages;
+  for (const char* file : {"background.bmp", "glyph-install.bmp", "glyph-run.bmp", "glyph-playcd.bmp",
+                           "glyph-exit.bmp", "glyph-mtrop.bmp"}) {
+    const std::span<const std::uint8_t> picture = source.ReadFile(file), form = source.ReadPaletteForm(file);
+    ASSERT_FALSE(form.empty()) << file;
+    const auto pages = [](std::span<const std::uint8_t> bytes, std::vector<std::uintptr_t>& into) {
+      const auto at = reinterpret_cast<std::uintptr_t>(bytes.data());
+      for (std::uintptr_t p = at / kPage; p <= (at + bytes.size() - 1) / kPage; ++p) into.push_back(p);
+    };
+    pages(picture, picturePages);
+    pages(form, formPages);
+  }
+  int shared = 0;
+  for (std::uintptr_t p : picturePages) shared += std::count(formPages.begin(), formPages.end(), p) > 0;
+  EXPECT_EQ(shared, 0) << "pages of the pictures that hold palette forms";
+}
 
 TEST(StoredPicture, TheWindowShowsTheUnpackedPixels) {
   // The same pixels reach the bitmaps that the window draws: the background picture's and a

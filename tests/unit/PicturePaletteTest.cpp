@@ -11,16 +11,19 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "BmpFile.h"
+#include "Forms.h"
 #include "PackedBmp.h"
 #include "PackedBmpWriter.h"
 #include "PaletteMap.h"
 #include "PictureIndices.h"
 #include "TestSupport.h"
+#include "Unit1.h"
 
 namespace {
 
@@ -112,21 +115,26 @@ TEST(PicturePalette, OnAScreenOfFullColourEveryPictureLoadsAsItIs) {
 
 namespace {
 
-// A glyph as the program stores it (with its palette form), changed.
-std::vector<std::uint8_t> StoredGlyph(const std::function<void(std::vector<std::uint8_t>&)>& change) {
-  std::vector<std::uint8_t> d = RawResource("glyph-run.bmp");
-  change(d);
-  return d;
+// A glyph as the program stores it: the packed picture, and its palette form stored apart.
+struct TStored {
+  std::vector<std::uint8_t> Picture, Form;
+};
+
+std::vector<std::uint8_t> StoredForm(const char* file) {
+  const std::span<const std::uint8_t> form = ResourceLayout("TSTARTFORM").ReadPaletteForm(file);
+  return {form.begin(), form.end()};
 }
 
-// Where the stored glyph's palette form starts.
-std::size_t PaletteFormAt(const std::vector<std::uint8_t>& d) {
-  return kPackedBmpPaletteFixedHeader + Le32(d.data() + 8) + Le32(d.data() + 12);
+// The stored glyph with its palette form changed.
+TStored StoredGlyph(const std::function<void(std::vector<std::uint8_t>&)>& change) {
+  TStored d{RawResource("glyph-run.bmp"), StoredForm("glyph-run.bmp")};
+  change(d.Form);
+  return d;
 }
 
 struct TFormCase {
   const char* Name;
-  std::function<std::vector<std::uint8_t>()> Make;
+  std::function<TStored()> Make;
   const char* Error;  // nullptr: it loads, every pixel the nearest entry
 };
 
@@ -140,13 +148,14 @@ TEST_P(PictureFormAt256Colours, LoadsAsTheNearestEntriesOrIsAClearErrorThatLeave
   const TBmpInfo original = ParseBmp(raw.data(), raw.size());
   const std::span<const std::uint8_t> palette = PicturePalette();
   ASSERT_FALSE(palette.empty());
-  const std::vector<std::uint8_t> data = GetParam().Make();
+  const TStored data = GetParam().Make();
+  ASSERT_FALSE(data.Picture.empty());
 
   TPaletteScreen screen;
   TBitmap picture;
   picture.LoadFromBmp(good.data(), good.size());
   if (GetParam().Error) {
-    ExpectReadError([&] { picture.LoadFromBmp(data.data(), data.size()); }, GetParam().Error);
+    ExpectReadError([&] { picture.LoadPicture({data.Picture, data.Form}); }, GetParam().Error);
     TBitmap expected;
     expected.LoadFromBmp(good.data(), good.size());
     const TPictureIndices was(expected), is(picture);
@@ -156,7 +165,7 @@ TEST_P(PictureFormAt256Colours, LoadsAsTheNearestEntriesOrIsAClearErrorThatLeave
     EXPECT_EQ(changed, 0) << "the picture it had is changed";
     return;
   }
-  picture.LoadFromBmp(data.data(), data.size());
+  picture.LoadPicture({data.Picture, data.Form});
   ASSERT_EQ(picture.BitCount(), 8);
   const TPictureIndices indices(picture);
   TPaletteMap nearest(palette.data(), palette.size() / 4);
@@ -182,14 +191,69 @@ INSTANTIATE_TEST_SUITE_P(
                     for (std::size_t i = palette.size() / 4; i-- > 0;)
                       reversed.insert(reversed.end(), palette.begin() + 4 * i, palette.begin() + 4 * i + 4);
                     const std::vector<std::uint8_t> raw = RawResource("RAW_glyph-run.bmp");
-                    return PackBmpWithPaletteForm(raw.data(), raw.size(), reversed.data(), reversed.size() / 4);
+                    return TStored{RawResource("glyph-run.bmp"),
+                                   PackPaletteForm(raw.data(), raw.size(), reversed.data(), reversed.size() / 4)};
                   },
                   nullptr},
-        TFormCase{"a_plain_bmp_file", [] { return RawResource("RAW_glyph-run.bmp"); }, nullptr},
-        TFormCase{"a_palette_form_cut_short",
-                  [] { return StoredGlyph([](auto& d) { d.resize(d.size() - 5); }); }, "data cut short"},
+        TFormCase{"a_plain_bmp_file", [] { return TStored{RawResource("RAW_glyph-run.bmp"), {}}; }, nullptr},
+        TFormCase{"a_plain_bmp_file_with_its_palette_form",
+                  [] { return TStored{RawResource("RAW_glyph-run.bmp"), StoredForm("glyph-run.bmp")}; }, nullptr},
+        TFormCase{"a_packed_picture_without_a_palette_form",
+                  [] { return TStored{RawResource("glyph-run.bmp"), {}}; }, nullptr},
+        TFormCase{"a_palette_form_cut_short", [] { return StoredGlyph([](auto& d) { d.resize(d.size() - 5); }); },
+                  "data cut short"},
         TFormCase{"a_palette_form_with_a_wrong_checksum",
                   [] { return StoredGlyph([](auto& d) { d.back() ^= 0x10; }); }, "damaged compressed data"},
-        TFormCase{"a_palette_form_missing",
-                  [] { return StoredGlyph([](auto& d) { d.resize(PaletteFormAt(d)); }); }, "data cut short"}),
+        TFormCase{"a_palette_form_without_its_stream",
+                  [] { return StoredGlyph([](auto& d) { d.resize(kPaletteFormFixedHeader); }); }, "data cut short"},
+        TFormCase{"a_palette_form_without_its_signature",
+                  [] { return StoredGlyph([](auto& d) { d[0] = 'X'; }); }, "no PFM1 signature on the palette form"},
+        TFormCase{"the_palette_form_of_another_picture",
+                  [] { return TStored{RawResource("glyph-run.bmp"), StoredForm("background.bmp")}; },
+                  "a palette form of 600 x 450 for a picture of 73 x 73"}),
     CaseName());
+
+// The stored layout hands each picture file the palette form stored for it: given the exit
+// glyph's form for the run glyph (the same size, the same palette), the run button shows the
+// exit glyph's entries.
+TEST(PictureFormAt256Colours, IsTheOneTheLayoutReadsForThePictureFile) {
+  TPaletteScreen screen;
+  TLayoutSource source = ResourceLayout("TSTARTFORM");
+  source.ReadPaletteForm = [](const std::string& name) {
+    return ResourceLayout("TSTARTFORM").ReadPaletteForm(name == "glyph-run.bmp" ? "glyph-exit.bmp" : name);
+  };
+  std::unique_ptr<TStartForm> form(new TStartForm(Application));
+  form->Load(source);
+  TBitmap exit, run;
+  exit.LoadPicture({RawResource("glyph-exit.bmp"), StoredForm("glyph-exit.bmp")});
+  run.LoadPicture({RawResource("glyph-run.bmp"), StoredForm("glyph-run.bmp")});
+  ASSERT_EQ(form->RunButton->Glyph()->BitCount(), 8);
+  const TPictureIndices shown(*form->RunButton->Glyph()), exitIndices(exit), runIndices(run);
+  int unlikeExit = 0, unlikeRun = 0;
+  for (int y = 0; y < 73; ++y)
+    for (int x = 0; x < 73; ++x) {
+      unlikeExit += shown.At(x, y) != exitIndices.At(x, y);
+      unlikeRun += shown.At(x, y) != runIndices.At(x, y);
+    }
+  EXPECT_EQ(unlikeExit, 0) << "pixels of the run button unlike the palette form it was given";
+  EXPECT_GT(unlikeRun, 0);
+}
+
+// On a true-colour screen the palette form is not read at all: one that is damaged changes
+// nothing there.
+TEST(PictureFormAtTrueColour, IsNotRead) {
+  const std::vector<std::uint8_t> raw = RawResource("RAW_glyph-run.bmp");
+  const std::vector<std::uint8_t> stored = RawResource("glyph-run.bmp");
+  const std::vector<std::uint8_t> damaged(40, 0xEE);
+  TBitmap picture;
+  picture.LoadPicture({stored, damaged});
+  ASSERT_EQ(picture.BitCount(), 24);
+  const TBmpInfo original = ParseBmp(raw.data(), raw.size());
+  int differing = 0;
+  for (int y = 0; y < original.Height; ++y)
+    for (int x = 0; x < original.Width; ++x) {
+      const std::uint32_t rgb = BmpPixelRGB(raw.data(), original, x, y);
+      differing += picture.Pixel(x, y) != RGB(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    }
+  EXPECT_EQ(differing, 0);
+}
