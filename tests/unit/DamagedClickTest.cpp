@@ -56,10 +56,7 @@ TEST_P(DamagedClick, LeavesTheLauncherSilentAndUsable) {
   PumpMessages();
   // Pressed and released over Install with the pointer: the press would click, the release
   // starts the installer.
-  HWND install = form->InstallButton->Handle();
-  SendMessageA(install, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
-  SendMessageA(install, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
-  SendMessageA(install, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+  ClickOn(form->InstallButton, 10, 10);
   PumpMessages();
   EXPECT_EQ(started, std::vector<std::string>{"Setup.exe"});
   EXPECT_TRUE(answerer.Seen.empty()) << answerer.Seen[0].Caption << ": " << answerer.Seen[0].Text;

@@ -328,10 +328,7 @@ TEST(ScaledPointerClick, AtTheScaledRunButtonStartsTheViewer) {
     return 0ul;
   };
   auto form = LoadLauncherWindow();
-  HWND run = form->RunButton->Handle();
-  SendMessageA(run, WM_MOUSEMOVE, 0, MAKELPARAM(144, 144));
-  SendMessageA(run, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(144, 144));
-  SendMessageA(run, WM_LBUTTONUP, 0, MAKELPARAM(144, 144));
+  ClickOn(form->RunButton, 144, 144);
   PumpMessages();
   EXPECT_EQ(started, std::vector<std::string>{"C:\\Zelko97\\viwin.exe zelko97.app"});
   ReleaseCapture();

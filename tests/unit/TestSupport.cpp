@@ -44,14 +44,16 @@ void ReleaseMouseButton(DWORD up) { SendPointer(up); }
 void MoveOnto(THighlightButton* button, int x, int y) {
   SendMessageA(button->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
 }
-void PressOn(THighlightButton* button) {
-  MoveOnto(button);
-  SendMessageA(button->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+void PressOn(THighlightButton* button, int x, int y) {
+  MoveOnto(button, x, y);
+  SendMessageA(button->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
 }
-void ReleaseOn(THighlightButton* button) { SendMessageA(button->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5)); }
-void ClickOn(THighlightButton* button) {
-  PressOn(button);
-  ReleaseOn(button);
+void ReleaseOn(THighlightButton* button, int x, int y) {
+  SendMessageA(button->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+void ClickOn(THighlightButton* button, int x, int y) {
+  PressOn(button, x, y);
+  ReleaseOn(button, x, y);
 }
 void PressAndLeave(THighlightButton* button) {
   PressOn(button);

@@ -41,9 +41,9 @@ void ReleaseMouseButton(DWORD up = MOUSEEVENTF_LEFTUP);
 // Straight to one button's window, as the system delivers it there (sent, handled before the call
 // returns), at a point of its client area: (5, 5) unless given.
 void MoveOnto(THighlightButton* button, int x = 5, int y = 5);
-void PressOn(THighlightButton* button);        // the pointer onto it, then the left button down
-void ReleaseOn(THighlightButton* button);      // the left button up over it
-void ClickOn(THighlightButton* button);        // pressed and released over it
+void PressOn(THighlightButton* button, int x = 5, int y = 5);    // the pointer onto it, then the left button down
+void ReleaseOn(THighlightButton* button, int x = 5, int y = 5);  // the left button up over it
+void ClickOn(THighlightButton* button, int x = 5, int y = 5);    // pressed and released over it
 void PressAndLeave(THighlightButton* button);  // pressed over it, then moved off and released there
 
 // The centre of a window's client area, in screen coordinates.
